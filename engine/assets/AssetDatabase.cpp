@@ -1,0 +1,247 @@
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/Template.h"
+#include "engine/reflect/ContentError.h"
+#include "engine/reflect/Reflect.h"
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace engine
+{
+
+namespace
+{
+std::vector<AssetDatabase*>& LiveDatabases()
+{
+    static std::vector<AssetDatabase*> databases;
+    return databases;
+}
+
+std::map<std::string, AssetDatabase::Loader>& Loaders()
+{
+    static std::map<std::string, AssetDatabase::Loader> loaders;
+    return loaders;
+}
+
+/// Data assets have no object tree of their own: references to objects are refused.
+class AssetFieldReader final : public FieldReader
+{
+public:
+    AssetFieldReader(std::string file, AssetDatabase& database) : FieldReader(std::move(file)), m_Database(database) {}
+    GameObject* ResolveObject(std::string_view) override
+    {
+        Error("a data asset cannot reference scene objects");
+        return nullptr;
+    }
+    Asset* ResolveAsset(std::string_view path) override
+    {
+        try
+        {
+            return m_Database.Load(path);
+        }
+        catch (const ContentError& e)
+        {
+            Error("referenced asset '" + std::string(path) + "' is broken (" + e.Messages().front() + ")");
+            return nullptr;
+        }
+    }
+
+private:
+    AssetDatabase& m_Database;
+};
+} // namespace
+
+AssetDatabase::AssetDatabase(std::filesystem::path contentRoot) : m_Root(std::move(contentRoot))
+{
+    LiveDatabases().push_back(this);
+}
+
+AssetDatabase::~AssetDatabase() { std::erase(LiveDatabases(), this); }
+
+AssetDatabase* AssetDatabase::Current()
+{
+    const auto& all = LiveDatabases();
+    return all.empty() ? nullptr : all.back();
+}
+
+void AssetDatabase::RegisterLoader(const std::string& extension, Loader loader)
+{
+    Loaders()[extension] = std::move(loader);
+}
+
+std::filesystem::path AssetDatabase::FindFile(std::string_view path) const
+{
+    if (path.empty() || path.find("..") != std::string_view::npos || path.front() == '/')
+        return {};
+    const std::filesystem::path base = m_Root / std::filesystem::path(std::string(path));
+    std::filesystem::path json = base;
+    json += ".json";
+    if (std::filesystem::is_regular_file(json))
+        return json;
+    for (const auto& [extension, loader] : Loaders())
+    {
+        std::filesystem::path candidate = base;
+        candidate += extension;
+        if (std::filesystem::is_regular_file(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+Asset* AssetDatabase::Load(std::string_view path)
+{
+    const std::string key(path);
+    if (const auto it = m_Loaded.find(key); it != m_Loaded.end())
+        return it->second.get();
+    if (const auto it = m_Failed.find(key); it != m_Failed.end())
+        throw ContentError(it->second);
+    const std::filesystem::path file = FindFile(path);
+    if (file.empty())
+        return nullptr;
+    if (std::find(m_Loading.begin(), m_Loading.end(), key) != m_Loading.end())
+        throw ContentError(file.string() + ": /: '" + key + "' refers back to itself");
+    m_Loading.push_back(key);
+    std::unique_ptr<Asset> asset;
+    try
+    {
+        asset = LoadFile(file, key);
+    }
+    catch (const ContentError& e)
+    {
+        m_Loading.pop_back();
+        m_Failed[key] = e.Messages();
+        throw;
+    }
+    m_Loading.pop_back();
+    Asset* loaded = asset.get();
+    m_Loaded[key] = std::move(asset);
+    return loaded;
+}
+
+std::unique_ptr<Asset> AssetDatabase::LoadFile(const std::filesystem::path& file, const std::string& path)
+{
+    std::unique_ptr<Asset> asset;
+    const std::string extension = file.extension().string();
+    if (extension == ".json")
+        asset = LoadJson(file);
+    else if (const auto it = Loaders().find(extension); it != Loaders().end())
+        asset = it->second(file, *this);
+    if (!asset)
+        throw ContentError(file.string() + ": /: no reader for this kind of file");
+    asset->m_Name = file.stem().string();
+    asset->m_Path = path;
+    asset->m_File = file.string();
+    if (auto* prefab = dynamic_cast<Template*>(asset.get()))
+    {
+        // Register before validating so nested references to this template resolve to it.
+        std::vector<std::string> faults = prefab->Validate();
+        if (!faults.empty())
+            throw ContentError(std::move(faults));
+    }
+    return asset;
+}
+
+std::unique_ptr<Asset> AssetDatabase::LoadJson(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw ContentError(file.string() + ": cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json json;
+    try
+    {
+        json = nlohmann::json::parse(text.str());
+    }
+    catch (const nlohmann::json::parse_error& e)
+    {
+        throw ContentError(file.string() + ": malformed JSON: " + e.what());
+    }
+    if (!json.is_object())
+        throw ContentError(file.string() + ": /: expected a JSON object");
+
+    const auto typeIt = json.find("type");
+    if (typeIt == json.end())
+        return std::make_unique<Template>(std::move(json), *this);
+
+    AssetFieldReader reader(file.string(), *this);
+    if (!typeIt->is_string())
+    {
+        FieldReader::Scope scope(reader, "type");
+        reader.Error("expected the name of a data asset type");
+        throw ContentError(reader.Errors());
+    }
+    const TypeInfo* type = TypeRegistry::Find(typeIt->get<std::string>());
+    if (!type || !type->IsAsset())
+    {
+        FieldReader::Scope scope(reader, "type");
+        reader.Error("unknown data asset type '" + typeIt->get<std::string>() + "'");
+        throw ContentError(reader.Errors());
+    }
+    std::unique_ptr<Asset> asset = type->CreateAsset();
+    type->ReadFields(type->FromAsset(asset.get()), json, reader, {"type"});
+    // Name and path are needed by OnLoaded checks that mention the asset.
+    asset->m_Name = file.stem().string();
+    asset->m_File = file.string();
+    if (!reader.HasErrors())
+    {
+        asset->OnLoaded();
+    }
+    if (reader.HasErrors())
+        throw ContentError(reader.Errors());
+    return asset;
+}
+
+std::vector<std::string> AssetDatabase::List(std::string_view folder) const
+{
+    std::vector<std::string> paths;
+    const std::filesystem::path dir = m_Root / std::filesystem::path(std::string(folder));
+    std::error_code error;
+    if (!std::filesystem::is_directory(dir, error))
+        return paths;
+    std::string prefix(folder);
+    while (!prefix.empty() && prefix.back() == '/')
+        prefix.pop_back();
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error))
+    {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string extension = entry.path().extension().string();
+        if (extension != ".json" && !Loaders().contains(extension))
+            continue;
+        const std::string path = (prefix.empty() ? "" : prefix + "/") + entry.path().stem().string();
+        if (std::find(paths.begin(), paths.end(), path) == paths.end())
+            paths.push_back(path);
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+std::vector<std::string> AssetDatabase::ValidateAll()
+{
+    std::vector<std::string> faults;
+    std::vector<std::string> folders {""};
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_Root, error))
+        if (entry.is_directory())
+            folders.push_back(std::filesystem::relative(entry.path(), m_Root).generic_string());
+    std::sort(folders.begin(), folders.end());
+    for (const std::string& folder : folders)
+    {
+        for (const std::string& path : List(folder))
+        {
+            try
+            {
+                Load(path);
+            }
+            catch (const ContentError& e)
+            {
+                faults.insert(faults.end(), e.Messages().begin(), e.Messages().end());
+            }
+        }
+    }
+    return faults;
+}
+
+} // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+#include "engine/assets/Asset.h"
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace engine
+{
+
+/// Loads assets by content path ("Skins/Vantor", without extension) from a content folder, once
+/// each: JSON data assets (`{"type": "SkinData", ...}`), JSON templates and scenes, and whatever
+/// the registered loaders read (models, sounds, images).
+class AssetDatabase
+{
+public:
+    using Loader = std::function<std::unique_ptr<Asset>(const std::filesystem::path& file, AssetDatabase& database)>;
+
+    explicit AssetDatabase(std::filesystem::path contentRoot);
+    ~AssetDatabase();
+    AssetDatabase(const AssetDatabase&) = delete;
+    AssetDatabase& operator=(const AssetDatabase&) = delete;
+
+    /// The newest database alive (the game's), or null.
+    static AssetDatabase* Current();
+    const std::filesystem::path& Root() const { return m_Root; }
+
+    /// The asset, or null when no file has that path. Bad content throws ContentError naming the
+    /// file and the JSON path; a failed load throws the same error again on later calls.
+    Asset* Load(std::string_view path);
+    template <class T> T* Load(std::string_view path) { return dynamic_cast<T*>(Load(path)); }
+
+    /// Paths of the assets directly inside `folder` ("Levels"), sorted by name.
+    std::vector<std::string> List(std::string_view folder) const;
+    /// Every asset of type T directly inside `folder`, sorted by name.
+    template <class T> std::vector<T*> LoadAll(std::string_view folder)
+    {
+        std::vector<T*> found;
+        for (const std::string& path : List(folder))
+            if (T* asset = Load<T>(path))
+                found.push_back(asset);
+        return found;
+    }
+
+    /// Loads every asset under the root and returns all faults, one message each.
+    std::vector<std::string> ValidateAll();
+
+    /// Readers for other file kinds by extension (".gltf", ".ogg"); JSON is built in.
+    static void RegisterLoader(const std::string& extension, Loader loader);
+
+private:
+    std::filesystem::path FindFile(std::string_view path) const;
+    std::unique_ptr<Asset> LoadFile(const std::filesystem::path& file, const std::string& path);
+    std::unique_ptr<Asset> LoadJson(const std::filesystem::path& file);
+
+    std::filesystem::path m_Root;
+    std::unordered_map<std::string, std::unique_ptr<Asset>> m_Loaded;
+    std::unordered_map<std::string, std::vector<std::string>> m_Failed;
+    std::vector<std::string> m_Loading;
+};
+
+} // namespace engine

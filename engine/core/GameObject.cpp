@@ -1,0 +1,118 @@
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace engine
+{
+
+GameObject::GameObject(World& world, std::string_view name) : m_World(&world), m_Name(name) {}
+
+GameObject::~GameObject() = default;
+
+std::string GameObject::Path() const
+{
+    std::string path = m_Name;
+    for (const Transform* t = m_Transform ? m_Transform->Parent() : nullptr; t; t = t->Parent())
+        path = t->GetGameObject().Name() + "/" + path;
+    return path;
+}
+
+bool GameObject::ActiveInHierarchy() const
+{
+    for (const Transform* t = m_Transform; t; t = t->Parent())
+        if (!t->GetGameObject().m_ActiveSelf)
+            return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active)
+{
+    if (m_ActiveSelf == active)
+        return;
+    const bool wasActive = ActiveInHierarchy();
+    m_ActiveSelf = active;
+    if (wasActive != ActiveInHierarchy())
+        m_World->Activate(*this, active);
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> component, std::uint32_t hooks, const TypeInfo* type)
+{
+    Component& c = *component;
+    c.m_GameObject = this;
+    c.m_Hooks = hooks;
+    c.m_Type = type;
+    m_Components.push_back(std::move(component));
+    m_World->ComponentAttached(c);
+}
+
+Component* GameObject::AddComponent(const TypeInfo& type)
+{
+    if (!type.IsComponent())
+        return nullptr;
+    return type.AddTo(*this);
+}
+
+const TypeInfo* GameObject::FindType(const std::type_info& type) { return TypeRegistry::Find(type); }
+
+void GameObject::SendMessage(std::string_view operation, std::string_view argument)
+{
+    SendMessage(Operations::Id(operation), argument);
+}
+
+void GameObject::SendMessage(std::uint32_t operationId, std::string_view argument)
+{
+    // Walk by index: an operation may add components to this object.
+    for (std::size_t i = 0; i < m_Components.size(); ++i)
+    {
+        Component& c = *m_Components[i];
+        if (c.m_Destroyed || !c.m_Type)
+            continue;
+        if (OperationFn fn = c.m_Type->FindOperation(operationId))
+            fn(c, argument);
+    }
+}
+
+void GameObject::SetParent(Transform* parent, bool worldPositionStays)
+{
+    Transform& self = *m_Transform;
+    if (self.m_Parent == parent)
+        return;
+    if (parent && parent->IsChildOf(self))
+    {
+        Log::Error("SetParent: " + Path() + " cannot become a child of its own descendant");
+        return;
+    }
+    const bool wasActive = ActiveInHierarchy();
+    const glm::vec3 position = self.Position();
+    const glm::quat rotation = self.Rotation();
+    const glm::vec3 scale = self.LossyScale();
+
+    if (self.m_Parent)
+        self.m_Parent->DetachChild(&self);
+    else
+        m_World->RemoveRoot(*this);
+    if (parent)
+        parent->AttachChild(&self);
+    else
+        m_World->AddRoot(*this);
+
+    if (worldPositionStays)
+    {
+        if (parent)
+        {
+            const glm::vec3 parentScale = parent->LossyScale();
+            self.m_LocalScale = glm::vec3(parentScale.x != 0 ? scale.x / parentScale.x : scale.x,
+                                          parentScale.y != 0 ? scale.y / parentScale.y : scale.y,
+                                          parentScale.z != 0 ? scale.z / parentScale.z : scale.z);
+        }
+        else
+            self.m_LocalScale = scale;
+        self.SetPositionAndRotation(position, rotation);
+    }
+    self.MarkDirty();
+    if (wasActive != ActiveInHierarchy())
+        m_World->Activate(*this, !wasActive);
+}
+
+} // namespace engine

@@ -1,0 +1,151 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace engine
+{
+
+class World;
+class Transform;
+class TypeInfo;
+
+/// A node of the scene: a name, an active flag, a layer, a Transform and components.
+/// Created and owned by a World; others hold `Ref<GameObject>`.
+class GameObject final : public Object
+{
+public:
+    ~GameObject() override;
+
+    const std::string& Name() const { return m_Name; }
+    void SetName(std::string_view name) { m_Name = name; }
+    /// "Root/Child/Leaf", for messages.
+    std::string Path() const;
+
+    bool ActiveSelf() const { return m_ActiveSelf; }
+    bool ActiveInHierarchy() const;
+    /// Activating runs Awake (first time) and OnEnable below it; deactivating runs OnDisable and
+    /// stops the routines of every component below it.
+    void SetActive(bool active);
+
+    int Layer() const { return m_Layer; }
+    void SetLayer(int layer) { m_Layer = layer; }
+
+    Transform& GetTransform() const { return *m_Transform; }
+    World& GetWorld() const { return *m_World; }
+    bool IsDontDestroyOnLoad() const { return m_DontDestroyOnLoad; }
+
+    /// Adds a component; on an active object its Awake and OnEnable run before this returns.
+    template <class T> T& AddComponent()
+    {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto component = std::make_unique<T>();
+        T& ref = *component;
+        AttachComponent(std::move(component), HookMaskOf<T>(), TypeOf<T>());
+        return ref;
+    }
+    /// Adds a component of a registered type (templates use this).
+    Component* AddComponent(const TypeInfo& type);
+
+    template <class T> T* GetComponent() const
+    {
+        for (const auto& c : m_Components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_Destroyed)
+                return t;
+        return nullptr;
+    }
+    template <class T> void GetComponents(std::vector<T*>& out) const
+    {
+        for (const auto& c : m_Components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_Destroyed)
+                out.push_back(t);
+    }
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+
+    const std::vector<std::unique_ptr<Component>>& Components() const { return m_Components; }
+
+    /// Calls the named operation on every component here that has one.
+    void SendMessage(std::string_view operation, std::string_view argument = {});
+    void SendMessage(std::uint32_t operationId, std::string_view argument = {});
+
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+
+private:
+    friend class World;
+    friend class Transform;
+    GameObject(World& world, std::string_view name);
+    void AttachComponent(std::unique_ptr<Component> component, std::uint32_t hooks, const TypeInfo* type);
+    template <class T> static const TypeInfo* TypeOf();
+    static const TypeInfo* FindType(const std::type_info& type);
+
+    World* m_World;
+    std::string m_Name;
+    Transform* m_Transform = nullptr;
+    std::vector<std::unique_ptr<Component>> m_Components;
+    int m_Layer = 0;
+    bool m_ActiveSelf = true;
+    bool m_DontDestroyOnLoad = false;
+    bool m_BeingDestroyed = false;
+    std::size_t m_StorageIndex = 0;
+};
+
+template <class T> const TypeInfo* GameObject::TypeOf() { return FindType(typeid(T)); }
+
+} // namespace engine
+
+#include "engine/core/Transform.h"
+
+namespace engine
+{
+
+template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) const
+{
+    if (!includeInactive && !ActiveInHierarchy())
+        return nullptr;
+    if (T* own = GetComponent<T>())
+        return own;
+    for (const Transform* child : m_Transform->Children())
+        if (T* found = child->GetGameObject().GetComponentInChildren<T>(includeInactive))
+            return found;
+    return nullptr;
+}
+
+template <class T> void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const
+{
+    if (!includeInactive && !ActiveInHierarchy())
+        return;
+    GetComponents<T>(out);
+    for (const Transform* child : m_Transform->Children())
+        child->GetGameObject().GetComponentsInChildren<T>(out, includeInactive);
+}
+
+template <class T> T* GameObject::GetComponentInParent(bool includeInactive) const
+{
+    for (const Transform* t = m_Transform; t; t = t->Parent())
+    {
+        const GameObject& go = t->GetGameObject();
+        if (!includeInactive && !go.ActiveInHierarchy())
+            continue;
+        if (T* found = go.GetComponent<T>())
+            return found;
+    }
+    return nullptr;
+}
+
+template <class T> T* Component::GetComponent() const { return m_GameObject->GetComponent<T>(); }
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const
+{
+    return m_GameObject->GetComponentInChildren<T>(includeInactive);
+}
+template <class T> T* Component::GetComponentInParent(bool includeInactive) const
+{
+    return m_GameObject->GetComponentInParent<T>(includeInactive);
+}
+
+} // namespace engine

@@ -1,0 +1,102 @@
+#include "engine/core/MathUtil.h"
+#include <algorithm>
+#include <cmath>
+#include <glm/gtx/euler_angles.hpp>
+
+namespace engine::math
+{
+
+glm::quat Euler(const glm::vec3& degrees)
+{
+    const glm::vec3 r = glm::radians(degrees);
+    const glm::quat yaw = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+    const glm::quat pitch = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+    const glm::quat roll = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    return yaw * pitch * roll;
+}
+
+namespace
+{
+float Wrap360(float degrees)
+{
+    float d = std::fmod(degrees, 360.0f);
+    if (d < 0.0f)
+        d += 360.0f;
+    // Values like -1e-6 wrap to 360 in float; keep the range half-open.
+    return d >= 360.0f ? 0.0f : d;
+}
+} // namespace
+
+glm::vec3 ToEuler(const glm::quat& rotation)
+{
+    const glm::mat4 m = glm::mat4_cast(glm::normalize(rotation));
+    float yaw = 0, pitch = 0, roll = 0;
+    glm::extractEulerAngleYXZ(m, yaw, pitch, roll);
+    return {Wrap360(glm::degrees(pitch)), Wrap360(glm::degrees(yaw)), Wrap360(glm::degrees(roll))};
+}
+
+glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up)
+{
+    const float length = glm::length(forward);
+    if (length < 1e-6f)
+        return glm::quat(1, 0, 0, 0);
+    const glm::vec3 z = forward / length;
+    glm::vec3 x = glm::cross(up, z);
+    if (glm::length(x) < 1e-6f)
+        x = glm::cross(glm::abs(z.y) < 0.999f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0), z);
+    x = glm::normalize(x);
+    const glm::vec3 y = glm::cross(z, x);
+    return glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
+}
+
+float Yaw(const glm::vec3& direction) { return glm::degrees(std::atan2(direction.x, direction.z)); }
+
+float Repeat(float t, float length) { return std::clamp(t - std::floor(t / length) * length, 0.0f, length); }
+
+float DeltaAngle(float from, float to)
+{
+    float delta = Repeat(to - from, 360.0f);
+    if (delta > 180.0f)
+        delta -= 360.0f;
+    return delta;
+}
+
+float MoveTowards(float current, float target, float maxDelta)
+{
+    if (std::abs(target - current) <= maxDelta)
+        return target;
+    return current + (target > current ? maxDelta : -maxDelta);
+}
+
+float MoveTowardsAngle(float current, float target, float maxDelta)
+{
+    const float delta = DeltaAngle(current, target);
+    if (-maxDelta < delta && delta < maxDelta)
+        return target;
+    return MoveTowards(current, current + delta, maxDelta);
+}
+
+float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+
+float InverseLerp(float a, float b, float value)
+{
+    if (a == b)
+        return 0.0f;
+    return std::clamp((value - a) / (b - a), 0.0f, 1.0f);
+}
+
+float Angle(const glm::quat& a, const glm::quat& b)
+{
+    const float d = std::min(std::abs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);
+    return glm::degrees(2.0f * std::acos(d));
+}
+
+glm::quat RotateTowards(const glm::quat& from, const glm::quat& to, float maxDegrees)
+{
+    const float angle = Angle(from, to);
+    if (angle <= maxDegrees || angle < 1e-4f)
+        return to;
+    return glm::slerp(from, to, maxDegrees / angle);
+}
+
+} // namespace engine::math

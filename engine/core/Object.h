@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+
+namespace engine
+{
+
+/// Base of everything the World owns (game objects and components). Each object has a slot in
+/// a process-wide table so that weak `Ref`s can tell, in O(1), whether it still exists.
+class Object
+{
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    /// Unique for the whole run, increasing in creation order.
+    std::uint64_t InstanceId() const { return m_InstanceId; }
+
+    /// True once Destroy has been asked for (the object may live on until the end of the frame).
+    bool IsDestroyRequested() const { return m_DestroyRequested; }
+
+    /// Lookup used by Ref: the object in `slot` if it still carries `generation`.
+    static Object* Resolve(std::uint32_t slot, std::uint32_t generation);
+    std::uint32_t Slot() const { return m_Slot; }
+    std::uint32_t Generation() const { return m_Generation; }
+
+protected:
+    void MarkDestroyRequested() { m_DestroyRequested = true; }
+    friend class World;
+
+private:
+    std::uint64_t m_InstanceId;
+    std::uint32_t m_Slot;
+    std::uint32_t m_Generation;
+    bool m_DestroyRequested = false;
+};
+
+} // namespace engine

@@ -1,0 +1,235 @@
+#include "engine/core/Transform.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/MathUtil.h"
+#include "engine/core/World.h"
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine
+{
+
+void Transform::MarkDirty()
+{
+    // Every descendant's world pose moves with this one, so each gets a new version.
+    m_Dirty = true;
+    ++m_Version;
+    for (Transform* child : m_Children)
+        child->MarkDirty();
+}
+
+void Transform::Recompute() const
+{
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), m_LocalPosition) * glm::mat4_cast(m_LocalRotation);
+    local = glm::scale(local, m_LocalScale);
+    if (m_Parent)
+    {
+        m_LocalToWorld = m_Parent->LocalToWorldMatrix() * local;
+        m_WorldRotation = glm::normalize(m_Parent->Rotation() * m_LocalRotation);
+    }
+    else
+    {
+        m_LocalToWorld = local;
+        m_WorldRotation = m_LocalRotation;
+    }
+    m_Dirty = false;
+}
+
+const glm::mat4& Transform::LocalToWorldMatrix() const
+{
+    if (m_Dirty)
+        Recompute();
+    return m_LocalToWorld;
+}
+
+glm::vec3 Transform::LocalEulerAngles() const { return math::ToEuler(m_LocalRotation); }
+
+void Transform::SetLocalPosition(const glm::vec3& position)
+{
+    m_LocalPosition = position;
+    MarkDirty();
+}
+
+void Transform::SetLocalRotation(const glm::quat& rotation)
+{
+    m_LocalRotation = glm::normalize(rotation);
+    MarkDirty();
+}
+
+void Transform::SetLocalScale(const glm::vec3& scale)
+{
+    m_LocalScale = scale;
+    MarkDirty();
+}
+
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(math::Euler(degrees)); }
+
+void Transform::SetLocalPositionAndRotation(const glm::vec3& position, const glm::quat& rotation)
+{
+    m_LocalPosition = position;
+    m_LocalRotation = glm::normalize(rotation);
+    MarkDirty();
+}
+
+glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorldMatrix()[3]); }
+
+glm::quat Transform::Rotation() const
+{
+    if (m_Dirty)
+        Recompute();
+    return m_WorldRotation;
+}
+
+glm::vec3 Transform::EulerAngles() const { return math::ToEuler(Rotation()); }
+
+glm::vec3 Transform::LossyScale() const
+{
+    return m_Parent ? m_Parent->LossyScale() * m_LocalScale : m_LocalScale;
+}
+
+void Transform::SetPosition(const glm::vec3& position)
+{
+    SetLocalPosition(m_Parent ? m_Parent->InverseTransformPoint(position) : position);
+}
+
+void Transform::SetRotation(const glm::quat& rotation)
+{
+    SetLocalRotation(m_Parent ? glm::inverse(m_Parent->Rotation()) * rotation : rotation);
+}
+
+void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(math::Euler(degrees)); }
+
+void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation)
+{
+    if (!m_Parent)
+    {
+        SetLocalPositionAndRotation(position, rotation);
+        return;
+    }
+    SetLocalPositionAndRotation(m_Parent->InverseTransformPoint(position),
+                                glm::inverse(m_Parent->Rotation()) * rotation);
+}
+
+void Transform::SetForward(const glm::vec3& forward) { SetRotation(math::LookRotation(forward)); }
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& local) const
+{
+    return glm::vec3(LocalToWorldMatrix() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const
+{
+    return glm::vec3(glm::inverse(LocalToWorldMatrix()) * glm::vec4(world, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformDirection(const glm::vec3& world) const
+{
+    return glm::inverse(Rotation()) * world;
+}
+
+glm::vec3 Transform::TransformVector(const glm::vec3& local) const
+{
+    return glm::vec3(LocalToWorldMatrix() * glm::vec4(local, 0.0f));
+}
+
+void Transform::LookAt(const glm::vec3& target, const glm::vec3& up)
+{
+    SetRotation(math::LookRotation(target - Position(), up));
+}
+
+void Transform::Rotate(const glm::vec3& degrees, bool relativeToSelf)
+{
+    const glm::quat delta = math::Euler(degrees);
+    if (relativeToSelf)
+        SetLocalRotation(m_LocalRotation * delta);
+    else
+        SetRotation(delta * Rotation());
+}
+
+void Transform::Translate(const glm::vec3& offset, bool relativeToSelf)
+{
+    SetPosition(Position() + (relativeToSelf ? TransformDirection(offset) : offset));
+}
+
+Transform& Transform::Root()
+{
+    Transform* t = this;
+    while (t->m_Parent)
+        t = t->m_Parent;
+    return *t;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays)
+{
+    GetGameObject().SetParent(parent, worldPositionStays);
+}
+
+void Transform::AttachChild(Transform* child, int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_Children.size()))
+        m_Children.push_back(child);
+    else
+        m_Children.insert(m_Children.begin() + index, child);
+    child->m_Parent = this;
+    child->MarkDirty();
+}
+
+void Transform::DetachChild(Transform* child)
+{
+    std::erase(m_Children, child);
+    child->m_Parent = nullptr;
+    child->MarkDirty();
+}
+
+int Transform::SiblingIndex() const
+{
+    if (!m_Parent)
+        return GetWorld().RootIndex(GetGameObject());
+    const auto& siblings = m_Parent->m_Children;
+    return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
+void Transform::SetSiblingIndex(int index)
+{
+    if (!m_Parent)
+        return;
+    auto& siblings = m_Parent->m_Children;
+    std::erase(siblings, this);
+    index = std::clamp(index, 0, static_cast<int>(siblings.size()));
+    siblings.insert(siblings.begin() + index, this);
+}
+
+Transform* Transform::Find(std::string_view path) const
+{
+    const Transform* current = this;
+    while (!path.empty())
+    {
+        const std::size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view {} : path.substr(slash + 1);
+        if (name.empty() || name == ".")
+            continue;
+        const Transform* next = nullptr;
+        for (const Transform* child : current->m_Children)
+        {
+            if (child->GetGameObject().Name() == name)
+            {
+                next = child;
+                break;
+            }
+        }
+        if (!next)
+            return nullptr;
+        current = next;
+    }
+    return const_cast<Transform*>(current);
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const
+{
+    for (const Transform* t = this; t; t = t->m_Parent)
+        if (t == &ancestor)
+            return true;
+    return false;
+}
+
+} // namespace engine

@@ -1,0 +1,220 @@
+#pragma once
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+#include <memory>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+namespace engine
+{
+
+class Component;
+class Transform;
+
+/// Points of the frame where engine systems (physics, tweens, animation, rendering) run.
+enum class FramePhase
+{
+    Input,   ///< first thing in a frame
+    Physics, ///< after FixedUpdate, once per fixed step
+    Tweens,  ///< after Update and the routines
+    Animation,
+    Render, ///< after LateUpdate
+    Count,
+};
+
+/// Per-world state of an engine system (the physics world, the tween list...), made on first use
+/// and destroyed after every object of the world.
+class WorldExtension
+{
+public:
+    virtual ~WorldExtension() = default;
+};
+
+/// Owns every GameObject and runs the frame: input, fixed steps (FixedUpdate, physics),
+/// Update, routines and timers, tweens, animation, LateUpdate, render, then deferred destroys.
+class World
+{
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// The world that static helpers (Time, singletons, Instantiate) act on: the newest one alive.
+    static World* Current();
+    void MakeCurrent();
+
+    GameObject& CreateGameObject(std::string_view name = "GameObject", Transform* parent = nullptr);
+
+    /// Destroys at the end of the frame (game objects take their children and components along).
+    void Destroy(Object& target, float delay = 0.0f);
+    void DestroyImmediate(Object& target);
+    void DontDestroyOnLoad(GameObject& object);
+    /// Destroys every root that is not kept alive across loads.
+    void UnloadScene();
+
+    /// First active (unless `includeInactive`) component of type T, walking the hierarchy in order.
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const
+    {
+        for (GameObject* root : m_Roots)
+            if (T* found = root->GetComponentInChildren<T>(includeInactive))
+                return found;
+        return nullptr;
+    }
+    template <class T> void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const
+    {
+        for (GameObject* root : m_Roots)
+            root->GetComponentsInChildren<T>(out, includeInactive);
+    }
+    /// An active object by name, or by a path from a root ("Canvas/Menu").
+    GameObject* Find(std::string_view nameOrPath) const;
+    const std::vector<GameObject*>& Roots() const { return m_Roots; }
+    int RootIndex(const GameObject& root) const;
+
+    /// Runs one frame that advances game time by `deltaTime` (before the time scale).
+    void Step(double deltaTime);
+    Clock& GetClock() { return m_Clock; }
+    const Clock& GetClock() const { return m_Clock; }
+
+    /// Systems hook into the frame here.
+    Event<>& Phase(FramePhase phase) { return m_Phases[static_cast<int>(phase)]; }
+
+    void NotifyFocus(bool focused);
+    /// OnApplicationQuit on every active component, then everything is destroyed.
+    void Shutdown();
+    bool IsShuttingDown() const { return m_ShuttingDown; }
+
+    template <class T> T& Extension()
+    {
+        for (auto& [key, ext] : m_Extensions)
+            if (key == &typeid(T))
+                return static_cast<T&>(*ext);
+        auto made = std::make_unique<T>(*this);
+        T& ref = *made;
+        m_Extensions.emplace_back(&typeid(T), std::move(made));
+        return ref;
+    }
+    template <class T> T* FindExtension() const
+    {
+        for (auto& [key, ext] : m_Extensions)
+            if (key == &typeid(T))
+                return static_cast<T*>(ext.get());
+        return nullptr;
+    }
+
+    /// While a construction is open, new components wait for Awake; closing the outermost one
+    /// wakes every object built in it, so a whole template is in place before any Awake runs.
+    void BeginConstruction();
+    void EndConstruction();
+
+    // Used by components (through their own API).
+    RoutineHandle StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(Component& owner, RoutineHandle handle);
+    void StopRoutines(Component& owner);
+    void AddTimer(Component& owner, std::uint32_t operationId, double delay);
+    void CancelTimers(Component& owner, std::uint32_t operationId);
+    bool HasTimer(const Component& owner, std::uint32_t operationId) const;
+    /// 0 means every operation (CancelInvoke without a name).
+    static constexpr std::uint32_t AnyOperation = 0;
+
+    std::size_t ObjectCount() const { return m_Objects.size(); }
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    enum List
+    {
+        FixedUpdateList,
+        UpdateList,
+        LateUpdateList,
+        ListCount,
+    };
+
+    struct RunningRoutine
+    {
+        std::uint64_t Id;
+        Component* Owner;
+        Routine::Handle Frame;
+        std::int64_t WaitFrame;
+        double WaitUntilTime;
+        std::int64_t ArmedFrame;
+        bool Cancelled;
+        bool Executing;
+    };
+
+    struct Timer
+    {
+        Component* Owner;
+        std::uint32_t OperationId;
+        double Due;
+        std::int64_t ArmedFrame;
+        bool Cancelled;
+    };
+
+    struct DelayedDestroy
+    {
+        Object* Target;
+        std::uint32_t Slot;
+        std::uint32_t Generation;
+        double Due;
+    };
+
+    void RegisterObject(std::unique_ptr<GameObject> object);
+    void AddRoot(GameObject& object, int index = -1);
+    void RemoveRoot(GameObject& object);
+
+    void ComponentAttached(Component& component);
+    void SetComponentEnabled(Component& component, bool enabled);
+    void Activate(GameObject& root, bool active);
+    void WakeComponent(Component& component);
+    void EnableComponent(Component& component);
+    void DisableComponent(Component& component);
+    void Join(Component& component);
+    void Leave(Component& component);
+
+    void RunPendingStarts();
+    void RunList(List list);
+    void CompactList(List list);
+    void RunRoutines();
+    void RunTimers();
+    void Resume(std::size_t index);
+    void ArmRoutine(RunningRoutine& routine);
+    double Now() const;
+    void ProcessDestroys();
+    void DestroyObjectNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void CollectSubtree(GameObject& root, std::vector<Ref<GameObject>>& out, bool skipInactive) const;
+    void FreeObject(GameObject& object);
+    void RemoveRoutinesAndTimers(Component& component);
+
+    Clock m_Clock;
+    double m_FixedAccumulator = 0.0;
+    std::vector<std::unique_ptr<GameObject>> m_Objects;
+    std::vector<GameObject*> m_Roots;
+    std::vector<Component*> m_Lists[ListCount];
+    bool m_ListHoles[ListCount] = {};
+    int m_ListWalking[ListCount] = {};
+    std::vector<Component*> m_PendingStart;
+    std::vector<Component*> m_StartBatch;
+    std::vector<RunningRoutine> m_Routines;
+    bool m_RoutineHoles = false;
+    std::uint64_t m_NextRoutineId = 1;
+    std::vector<Timer> m_Timers;
+    bool m_WalkingRoutines = false;
+    bool m_WalkingTimers = false;
+    std::vector<Ref<Object>> m_DestroyQueue;
+    std::vector<DelayedDestroy> m_DelayedDestroys;
+    std::vector<Ref<Component>> m_Constructed;
+    int m_ConstructionDepth = 0;
+    std::uint64_t m_NextSequence = 1;
+    Event<> m_Phases[static_cast<int>(FramePhase::Count)];
+    std::vector<std::pair<const std::type_info*, std::unique_ptr<WorldExtension>>> m_Extensions;
+    World* m_PreviousCurrent = nullptr;
+    bool m_ShuttingDown = false;
+};
+
+} // namespace engine

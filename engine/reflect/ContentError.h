@@ -1,0 +1,21 @@
+#pragma once
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace engine
+{
+
+/// Bad authored data: every message names the file and the JSON path of the fault.
+class ContentError : public std::runtime_error
+{
+public:
+    explicit ContentError(std::vector<std::string> messages);
+    explicit ContentError(const std::string& message) : ContentError(std::vector<std::string> {message}) {}
+    const std::vector<std::string>& Messages() const { return m_Messages; }
+
+private:
+    std::vector<std::string> m_Messages;
+};
+
+} // namespace engine

@@ -1,0 +1,173 @@
+#include "engine/reflect/TypeRegistry.h"
+#include <algorithm>
+
+namespace engine
+{
+
+namespace
+{
+struct Registry
+{
+    std::vector<std::unique_ptr<TypeInfo>> Types;
+    std::unordered_map<std::string, TypeInfo*> ByName;
+    std::unordered_map<std::type_index, TypeInfo*> ByType;
+};
+
+Registry& Types()
+{
+    static Registry registry;
+    return registry;
+}
+
+struct NameTable
+{
+    std::unordered_map<std::string, std::uint32_t> Ids;
+    std::vector<std::string> Names {""};
+};
+
+NameTable& Names()
+{
+    static NameTable table;
+    return table;
+}
+} // namespace
+
+std::uint32_t Operations::Id(std::string_view name)
+{
+    NameTable& table = Names();
+    const std::string key(name);
+    if (const auto it = table.Ids.find(key); it != table.Ids.end())
+        return it->second;
+    const auto id = static_cast<std::uint32_t>(table.Names.size());
+    table.Names.push_back(key);
+    table.Ids.emplace(key, id);
+    return id;
+}
+
+const std::string& Operations::Name(std::uint32_t id)
+{
+    const NameTable& table = Names();
+    return id < table.Names.size() ? table.Names[id] : table.Names[0];
+}
+
+const TypeInfo* TypeInfo::Base() const
+{
+    // Registrars run in an unspecified order across files, so the base is looked up on first use.
+    if (!m_BaseResolved)
+    {
+        m_Base = m_BaseType == typeid(void) ? nullptr : TypeRegistry::Find(m_BaseType);
+        m_BaseResolved = m_Base != nullptr || m_BaseType == typeid(void);
+    }
+    return m_Base;
+}
+
+bool TypeInfo::IsA(const TypeInfo& other) const
+{
+    for (const TypeInfo* t = this; t; t = t->Base())
+        if (t == &other)
+            return true;
+    return false;
+}
+
+const FieldInfo* TypeInfo::FindField(std::string_view name) const
+{
+    for (const FieldInfo& field : m_Fields)
+        if (field.Name == name)
+            return &field;
+    const TypeInfo* base = Base();
+    return base ? base->FindField(name) : nullptr;
+}
+
+OperationFn TypeInfo::FindOperation(std::uint32_t operationId) const
+{
+    if (const auto it = m_Operations.find(operationId); it != m_Operations.end())
+        return it->second;
+    const TypeInfo* base = Base();
+    return base ? base->FindOperation(operationId) : nullptr;
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name)
+{
+    const auto& byName = Types().ByName;
+    const auto it = byName.find(std::string(name));
+    return it == byName.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::Find(const std::type_info& type) { return Find(std::type_index(type)); }
+
+const TypeInfo* TypeRegistry::Find(std::type_index type)
+{
+    const auto& byType = Types().ByType;
+    const auto it = byType.find(type);
+    return it == byType.end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::All()
+{
+    std::vector<const TypeInfo*> all;
+    for (const auto& t : Types().Types)
+        all.push_back(t.get());
+    std::sort(all.begin(), all.end(), [](const TypeInfo* a, const TypeInfo* b) { return a->Name() < b->Name(); });
+    return all;
+}
+
+TypeInfo& TypeRegistry::Add(std::string_view name, std::type_index type)
+{
+    Registry& registry = Types();
+    if (const auto it = registry.ByType.find(type); it != registry.ByType.end())
+        return *it->second;
+    auto info = std::make_unique<TypeInfo>();
+    info->m_Name = name;
+    info->m_Type = type;
+    TypeInfo& ref = *info;
+    registry.ByName[ref.m_Name] = &ref;
+    registry.ByType[type] = &ref;
+    registry.Types.push_back(std::move(info));
+    return ref;
+}
+
+} // namespace engine
+
+#include "engine/reflect/FieldReader.h"
+#include <nlohmann/json.hpp>
+
+namespace engine
+{
+
+void TypeInfo::ReadFields(void* instance, const nlohmann::json& object, FieldReader& reader,
+                          std::initializer_list<std::string_view> skip) const
+{
+    if (!object.is_object())
+    {
+        reader.Error("expected an object of fields for " + m_Name);
+        return;
+    }
+    for (const auto& [key, value] : object.items())
+    {
+        if (std::find(skip.begin(), skip.end(), std::string_view(key)) != skip.end())
+            continue;
+        FieldReader::Scope scope(reader, key);
+        void* part = instance;
+        const FieldInfo* field = nullptr;
+        for (const TypeInfo* t = this; t && part; t = t->Base())
+        {
+            for (const FieldInfo& f : t->m_Fields)
+                if (f.Name == key)
+                {
+                    field = &f;
+                    break;
+                }
+            if (field || !t->m_ToBase)
+                break;
+            part = t->m_ToBase(part);
+        }
+        if (!field)
+        {
+            reader.Error("unknown field '" + key + "' of " + m_Name);
+            continue;
+        }
+        field->Read(part, value, reader);
+    }
+}
+
+} // namespace engine

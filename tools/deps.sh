@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the suite need, once; sourced by ./run and ./test.
+# As root it runs apt-get itself; otherwise it prints the one line to run and stops.
+GOALRUSH_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  libsdl2-dev libsdl2-mixer-dev libbullet-dev libsqlite3-dev libcurl4-openssl-dev
+  nlohmann-json3-dev libglm-dev libepoxy-dev libstb-dev libtinygltf-dev
+  libegl-dev libgles-dev libgl-dev libgl1-mesa-dri libegl-mesa0
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-dejavu-core
+)
+
+goalrush_missing_packages() {
+  local pkg missing=()
+  for pkg in "${GOALRUSH_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+  done
+  echo "${missing[@]}"
+}
+
+goalrush_ensure_packages() {
+  local missing
+  missing=$(goalrush_missing_packages)
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "goalrush needs these Debian packages; install them with:" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y $missing" >&2
+    return 1
+  fi
+  echo "installing: $missing" >&2
+  # A fresh machine's package lists may be stale or empty: refresh them once first.
+  apt-get update -qq || return 1
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null || return 1
+}
+
+goalrush_build() {
+  local preset=$1
+  if [ ! -f "build/$preset/build.ninja" ]; then
+    cmake --preset "$preset" >/dev/null || return 1
+  fi
+  cmake --build --preset "$preset" -- -k 0 || return 1
+}
