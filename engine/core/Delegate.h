@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -72,9 +74,10 @@ private:
     }
     template <class V> V Load() const
     {
-        V value;
-        std::memcpy(static_cast<void*>(&value), m_Storage, sizeof(V));
-        return value;
+        // bit_cast, because capturing lambdas have no default constructor to copy into.
+        std::array<unsigned char, sizeof(V)> bytes;
+        std::memcpy(bytes.data(), m_Storage, sizeof(V));
+        return std::bit_cast<V>(bytes);
     }
 
     template <class T, class M> static R CallMember(const Delegate& d, Args... args)

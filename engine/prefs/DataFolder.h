@@ -1,0 +1,12 @@
+#pragma once
+#include <filesystem>
+
+namespace engine
+{
+
+/// Where the game keeps its preferences and logs when no folder is given: `$XDG_DATA_HOME/goalrush`,
+/// or `$HOME/.local/share/goalrush` when XDG_DATA_HOME is unset, empty or not absolute (the XDG
+/// rule for relative values). Without a home folder, `goalrush-data` in the working folder.
+std::filesystem::path DefaultDataFolder();
+
+} // namespace engine

@@ -1,0 +1,548 @@
+#include "engine/prefs/Prefs.h"
+#include "engine/core/Log.h"
+#include <charconv>
+#include <limits>
+#include <map>
+#include <memory>
+#include <set>
+#include <sqlite3.h>
+#include <system_error>
+
+namespace engine
+{
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view FileName = "prefs.sqlite3";
+
+// Only another process writing the same file holds the lock, and its writes take microseconds;
+// waiting longer would only stall the frame.
+constexpr int BusyTimeoutMs = 100;
+
+// The stored kind codes; they are part of the file format.
+enum class EntryKind : int
+{
+    Int = 0,
+    String = 1,
+};
+
+struct Entry
+{
+    EntryKind Kind = EntryKind::Int;
+    int IntValue = 0;
+    std::string Text;
+};
+
+using EntryMap = std::map<std::string, Entry, std::less<>>;
+
+struct DatabaseCloser
+{
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StatementFinalizer
+{
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using DatabaseHandle = std::unique_ptr<sqlite3, DatabaseCloser>;
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+/// An open database with the statements every write reuses.
+struct Connection
+{
+    fs::path File;
+    DatabaseHandle Db;
+    Statement Upsert;
+    Statement Delete;
+    Statement DeleteAll;
+};
+
+enum class OpenOutcome
+{
+    Opened,
+    /// The file is there but is not a database we can use: moving it aside is the cure.
+    BadContent,
+    /// The file may be fine but cannot be reached now (locked, permissions, I/O): leave it alone.
+    Unavailable,
+};
+
+struct OpenResult
+{
+    OpenOutcome Outcome = OpenOutcome::Opened;
+    std::string Reason;
+    std::unique_ptr<Connection> Opened;
+};
+
+OpenOutcome Classify(int code)
+{
+    switch (code & 0xff)
+    {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+    case SQLITE_SCHEMA:
+    // Our statements are fixed, so a plain SQL error means the file holds a table that clashes with ours.
+    case SQLITE_ERROR:
+        return OpenOutcome::BadContent;
+    default:
+        return OpenOutcome::Unavailable;
+    }
+}
+
+// The integrity check answers in several lines and at any length; a report is one line.
+std::string OneLine(std::string_view text)
+{
+    constexpr std::size_t MaxLength = 200;
+    std::string line;
+    for (const char c : text.substr(0, MaxLength))
+        line += static_cast<unsigned char>(c) < ' ' ? ' ' : c;
+    if (text.size() > MaxLength) line += "...";
+    return line;
+}
+
+OpenResult Failed(OpenOutcome outcome, std::string_view reason)
+{
+    OpenResult result;
+    result.Outcome = outcome;
+    result.Reason = OneLine(reason);
+    return result;
+}
+
+OpenResult Failed(sqlite3* db, int code)
+{
+    return Failed(Classify(code), db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+}
+
+// A default-constructed view has no data pointer, which SQLite would store as NULL.
+void BindText(sqlite3_stmt* statement, int index, std::string_view text)
+{
+    sqlite3_bind_text(statement, index, text.data() ? text.data() : "", static_cast<int>(text.size()),
+                      SQLITE_STATIC);
+}
+
+int Prepare(sqlite3* db, const char* sql, Statement& out)
+{
+    sqlite3_stmt* raw = nullptr;
+    const int code = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+    out.reset(raw);
+    return code;
+}
+
+// Reads the whole file in one go: it must pass the integrity check and hold our table (created if
+// missing). On failure the file is closed again before this returns, so it may be moved.
+OpenResult TryOpen(const fs::path& file, EntryMap& entries)
+{
+    entries.clear();
+    auto connection = std::make_unique<Connection>();
+    connection->File = file;
+
+    sqlite3* raw = nullptr;
+    const int openCode =
+        sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    connection->Db.reset(raw);
+    sqlite3* db = raw;
+    if (openCode != SQLITE_OK) return Failed(db, openCode);
+    if (sqlite3_db_readonly(db, "main") == 1)
+        return Failed(OpenOutcome::Unavailable, "the file is read-only");
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
+
+    // WAL with synchronous=NORMAL: a commit is in the log file (the OS holds it) before the write
+    // returns, so killing the process loses nothing; only a power cut may lose the last writes,
+    // never the file. It also spares the frame an fsync per write.
+    if (const int code = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        code != SQLITE_OK)
+        return Failed(db, code);
+    if (const int code = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        code != SQLITE_OK)
+        return Failed(db, code);
+
+    Statement check;
+    if (const int code = Prepare(db, "PRAGMA quick_check", check); code != SQLITE_OK) return Failed(db, code);
+    const int checkCode = sqlite3_step(check.get());
+    if (checkCode != SQLITE_ROW) return Failed(db, checkCode);
+    const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+    if (!verdict || std::string_view(verdict) != "ok")
+        return Failed(OpenOutcome::BadContent, verdict ? verdict : "integrity check failed");
+    check.reset();
+
+    const char* schema = "CREATE TABLE IF NOT EXISTS prefs ("
+                         "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
+                         "int_value INTEGER, text_value TEXT) WITHOUT ROWID";
+    if (const int code = sqlite3_exec(db, schema, nullptr, nullptr, nullptr); code != SQLITE_OK)
+        return Failed(db, code);
+
+    Statement select;
+    const std::pair<const char*, Statement*> statements[] = {
+        {"SELECT key, kind, int_value, text_value FROM prefs", &select},
+        {"INSERT OR REPLACE INTO prefs (key, kind, int_value, text_value) VALUES (?1, ?2, ?3, ?4)",
+         &connection->Upsert},
+        {"DELETE FROM prefs WHERE key = ?1", &connection->Delete},
+        {"DELETE FROM prefs", &connection->DeleteAll},
+    };
+    for (const auto& [sql, statement] : statements)
+        if (const int code = Prepare(db, sql, *statement); code != SQLITE_OK) return Failed(db, code);
+
+    int code = SQLITE_ROW;
+    while ((code = sqlite3_step(select.get())) == SQLITE_ROW)
+    {
+        sqlite3_stmt* row = select.get();
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+        if (!key) continue;
+        std::string keyText(key, static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
+        Entry entry;
+        const sqlite3_int64 kind = sqlite3_column_int64(row, 1);
+        if (kind == static_cast<int>(EntryKind::Int))
+        {
+            // A value that no int can hold was not written by us; treat the entry as absent.
+            const sqlite3_int64 value = sqlite3_column_int64(row, 2);
+            if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) continue;
+            entry.Kind = EntryKind::Int;
+            entry.IntValue = static_cast<int>(value);
+        }
+        else if (kind == static_cast<int>(EntryKind::String))
+        {
+            entry.Kind = EntryKind::String;
+            if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 3)))
+                entry.Text.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(row, 3)));
+        }
+        else
+            continue;
+        entries.insert_or_assign(std::move(keyText), std::move(entry));
+    }
+    if (code != SQLITE_DONE)
+    {
+        entries.clear();
+        return Failed(db, code);
+    }
+
+    OpenResult result;
+    result.Opened = std::move(connection);
+    return result;
+}
+
+fs::path WithSuffix(const fs::path& file, std::string_view suffix)
+{
+    fs::path result = file;
+    result += suffix;
+    return result;
+}
+
+// Renames the file to `<file>.corrupt-N` for whoever wants to salvage it. Closing normally folds
+// the log into the file, but should a log or journal be left beside it, it belongs with the copy.
+bool MoveAside(const fs::path& file, fs::path& movedTo)
+{
+    std::error_code error;
+    for (int n = 1; n <= 1000; ++n)
+    {
+        const fs::path target = WithSuffix(file, ".corrupt-" + std::to_string(n));
+        if (fs::exists(fs::symlink_status(target, error))) continue;
+        fs::rename(file, target, error);
+        if (error) return false;
+        for (std::string_view journal : {"-wal", "-journal"})
+        {
+            const fs::path from = WithSuffix(file, journal);
+            if (!fs::exists(fs::symlink_status(from, error))) continue;
+            fs::rename(from, WithSuffix(target, journal), error);
+            if (error) fs::remove(from, error);
+        }
+        fs::remove(WithSuffix(file, "-shm"), error);
+        movedTo = target;
+        return true;
+    }
+    return false;
+}
+
+std::string Quoted(const fs::path& path)
+{
+    return "'" + path.string() + "'";
+}
+
+/// The store behind the static API. The entries in memory are the truth; the database follows them.
+class Store
+{
+public:
+    void Open(const fs::path& dataDir)
+    {
+        Reset();
+        std::error_code error;
+        fs::create_directories(dataDir, error);
+        if (error)
+        {
+            Log::Warning("prefs: cannot create the data folder " + Quoted(dataDir) + " (" + error.message() +
+                         "); settings will not be saved this session");
+            return;
+        }
+
+        const fs::path file = Prefs::DatabasePath(dataDir);
+        OpenResult first = TryOpen(file, m_Entries);
+        if (first.Outcome == OpenOutcome::Opened)
+        {
+            m_Connection = std::move(first.Opened);
+            return;
+        }
+        m_Entries.clear();
+        if (first.Outcome == OpenOutcome::Unavailable)
+        {
+            Log::Warning("prefs: cannot open " + Quoted(file) + " (" + first.Reason +
+                         "); settings will not be saved this session");
+            return;
+        }
+
+        fs::path movedTo;
+        if (!MoveAside(file, movedTo))
+        {
+            Log::Warning("prefs: " + Quoted(file) + " is unusable (" + first.Reason +
+                         ") and cannot be moved aside; settings will not be saved this session");
+            return;
+        }
+        OpenResult fresh = TryOpen(file, m_Entries);
+        if (fresh.Outcome == OpenOutcome::Opened)
+        {
+            m_Connection = std::move(fresh.Opened);
+            Log::Warning("prefs: " + Quoted(file) + " was unusable (" + first.Reason + "); moved it to " +
+                         Quoted(movedTo) + " and started with default settings");
+            return;
+        }
+        m_Entries.clear();
+        Log::Warning("prefs: " + Quoted(file) + " was unusable (" + first.Reason + "); moved it to " +
+                     Quoted(movedTo) + " but cannot create a new one (" + fresh.Reason +
+                     "); settings will not be saved this session");
+    }
+
+    void Reset()
+    {
+        if (m_Connection && HasUnsaved())
+        {
+            FlushUnsaved();
+            if (HasUnsaved())
+                Log::Warning("prefs: closing " + Quoted(m_Connection->File) + " with changes it refused (" +
+                             m_LastError + "); they are lost");
+        }
+        m_Connection.reset();
+        m_Entries.clear();
+        m_Unsaved.clear();
+        m_ClearUnsaved = false;
+        m_Failing = false;
+    }
+
+    const Entry* Find(std::string_view key) const
+    {
+        const auto it = m_Entries.find(key);
+        return it == m_Entries.end() ? nullptr : &it->second;
+    }
+
+    void SetInt(std::string_view key, int value)
+    {
+        Entry& entry = Slot(key);
+        entry.Kind = EntryKind::Int;
+        entry.IntValue = value;
+        entry.Text.clear();
+        Save(key);
+    }
+
+    void SetString(std::string_view key, std::string_view value)
+    {
+        Entry& entry = Slot(key);
+        entry.Kind = EntryKind::String;
+        entry.IntValue = 0;
+        entry.Text.assign(value);
+        Save(key);
+    }
+
+    void DeleteKey(std::string_view key)
+    {
+        const auto it = m_Entries.find(key);
+        if (it == m_Entries.end()) return;
+        m_Entries.erase(it);
+        Save(key);
+    }
+
+    void DeleteAll()
+    {
+        m_Entries.clear();
+        m_Unsaved.clear();
+        if (!m_Connection) return;
+        m_ClearUnsaved = true;
+        FlushUnsaved();
+    }
+
+private:
+    Entry& Slot(std::string_view key)
+    {
+        auto it = m_Entries.find(key);
+        if (it == m_Entries.end()) it = m_Entries.emplace(std::string(key), Entry{}).first;
+        return it->second;
+    }
+
+    bool HasUnsaved() const { return m_ClearUnsaved || !m_Unsaved.empty(); }
+
+    // Once a write fails, every later one joins the queue, and the next write tries them all
+    // again, each as the key's current value in memory.
+    void Save(std::string_view key)
+    {
+        if (!m_Connection) return;
+        if (HasUnsaved())
+        {
+            m_Unsaved.emplace(key);
+            FlushUnsaved();
+            return;
+        }
+        if (!WriteKey(key))
+        {
+            m_Unsaved.emplace(key);
+            ReportFailure();
+            return;
+        }
+        m_Failing = false;
+    }
+
+    void FlushUnsaved()
+    {
+        if (m_ClearUnsaved)
+        {
+            if (!Run(m_Connection->DeleteAll.get())) return ReportFailure();
+            m_ClearUnsaved = false;
+            // The file is empty now: everything set since the failed clear has to go out again.
+            for (const auto& [key, entry] : m_Entries)
+                m_Unsaved.insert(key);
+        }
+        while (!m_Unsaved.empty())
+        {
+            const auto it = m_Unsaved.begin();
+            if (!WriteKey(*it)) return ReportFailure();
+            m_Unsaved.erase(it);
+        }
+        m_Failing = false;
+    }
+
+    // Brings the key's row in line with memory: the entry's value, or no row when it is gone.
+    bool WriteKey(std::string_view key)
+    {
+        const Entry* entry = Find(key);
+        if (!entry)
+        {
+            sqlite3_stmt* statement = m_Connection->Delete.get();
+            BindText(statement, 1, key);
+            return Run(statement);
+        }
+        sqlite3_stmt* statement = m_Connection->Upsert.get();
+        BindText(statement, 1, key);
+        sqlite3_bind_int(statement, 2, static_cast<int>(entry->Kind));
+        if (entry->Kind == EntryKind::Int)
+        {
+            sqlite3_bind_int(statement, 3, entry->IntValue);
+            sqlite3_bind_null(statement, 4);
+        }
+        else
+        {
+            sqlite3_bind_null(statement, 3);
+            BindText(statement, 4, entry->Text);
+        }
+        return Run(statement);
+    }
+
+    bool Run(sqlite3_stmt* statement)
+    {
+        const int code = sqlite3_step(statement);
+        if (code != SQLITE_DONE) m_LastError = OneLine(sqlite3_errmsg(m_Connection->Db.get()));
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        return code == SQLITE_DONE;
+    }
+
+    // One line per spell of failures: a full disk would otherwise report every coin.
+    void ReportFailure()
+    {
+        if (m_Failing) return;
+        m_Failing = true;
+        Log::Warning("prefs: cannot save to " + Quoted(m_Connection->File) + " (" + m_LastError +
+                     "); keeping changes in memory and retrying with the next write");
+    }
+
+    EntryMap m_Entries;
+    std::unique_ptr<Connection> m_Connection;
+    std::set<std::string, std::less<>> m_Unsaved;
+    bool m_ClearUnsaved = false;
+    bool m_Failing = false;
+    std::string m_LastError;
+};
+
+Store& TheStore()
+{
+    static Store store;
+    return store;
+}
+
+} // namespace
+
+void Prefs::Open(const std::filesystem::path& dataDir)
+{
+    TheStore().Open(dataDir);
+}
+
+void Prefs::OpenInMemory()
+{
+    TheStore().Reset();
+}
+
+void Prefs::Close()
+{
+    TheStore().Reset();
+}
+
+int Prefs::GetInt(std::string_view key, int defaultValue)
+{
+    const Entry* entry = TheStore().Find(key);
+    return entry && entry->Kind == EntryKind::Int ? entry->IntValue : defaultValue;
+}
+
+void Prefs::SetInt(std::string_view key, int value)
+{
+    TheStore().SetInt(key, value);
+    char text[16];
+    const auto end = std::to_chars(text, text + sizeof(text), value).ptr;
+    OnWrite().Invoke(key, std::string_view(text, static_cast<std::size_t>(end - text)));
+}
+
+std::string Prefs::GetString(std::string_view key, std::string_view defaultValue)
+{
+    const Entry* entry = TheStore().Find(key);
+    return std::string(entry && entry->Kind == EntryKind::String ? std::string_view(entry->Text)
+                                                                 : defaultValue);
+}
+
+void Prefs::SetString(std::string_view key, std::string_view value)
+{
+    TheStore().SetString(key, value);
+    OnWrite().Invoke(key, value);
+}
+
+bool Prefs::HasKey(std::string_view key)
+{
+    return TheStore().Find(key) != nullptr;
+}
+
+void Prefs::DeleteKey(std::string_view key)
+{
+    TheStore().DeleteKey(key);
+}
+
+void Prefs::DeleteAll()
+{
+    TheStore().DeleteAll();
+}
+
+Event<std::string_view, std::string_view>& Prefs::OnWrite()
+{
+    static Event<std::string_view, std::string_view> event;
+    return event;
+}
+
+std::filesystem::path Prefs::DatabasePath(const std::filesystem::path& dataDir)
+{
+    return dataDir / FileName;
+}
+
+} // namespace engine

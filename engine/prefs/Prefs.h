@@ -1,0 +1,51 @@
+#pragma once
+#include "engine/core/Event.h"
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine
+{
+
+/// The process-wide preferences store: integer and string entries under text keys, kept in
+/// `prefs.sqlite3` inside the data folder. Every write is committed before it returns, so a
+/// value survives the process being killed right after. Reads are served from memory.
+///
+/// The store never fails loudly: a file that is not a usable database is moved aside and
+/// replaced, a file that cannot be opened leaves the store in memory, and a write that cannot
+/// reach the disk keeps its value in memory (and is retried with the next write). Each such
+/// problem is reported with one warning line. Main thread only.
+class Prefs
+{
+public:
+    /// Opens or creates `dataDir/prefs.sqlite3` (creating `dataDir` if needed) and loads its
+    /// entries, replacing whatever the store held.
+    static void Open(const std::filesystem::path& dataDir);
+
+    /// An empty store that is never saved; the state before any `Open`.
+    static void OpenInMemory();
+
+    /// Closes the file and returns to an empty in-memory store.
+    static void Close();
+
+    /// `defaultValue` when the key is missing or holds a string.
+    static int GetInt(std::string_view key, int defaultValue = 0);
+    static void SetInt(std::string_view key, int value);
+
+    /// `defaultValue` when the key is missing or holds an integer.
+    static std::string GetString(std::string_view key, std::string_view defaultValue = "");
+    static void SetString(std::string_view key, std::string_view value);
+
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+
+    /// Raised after each `SetInt`/`SetString` with the key and the value as text (an integer in
+    /// decimal). Raised even when the disk refused the write: the session sees the new value.
+    static Event<std::string_view, std::string_view>& OnWrite();
+
+    /// The file `Open` uses inside a data folder.
+    static std::filesystem::path DatabasePath(const std::filesystem::path& dataDir);
+};
+
+} // namespace engine

@@ -1,0 +1,369 @@
+#include "engine/core/Log.h"
+#include "engine/prefs/Prefs.h"
+#include <climits>
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+using engine::Prefs;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+void Overwrite(const fs::path& file, std::streamoff offset, std::size_t count)
+{
+    std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+    ASSERT_TRUE(out) << file;
+    out.seekp(offset);
+    const std::string garbage(count, '\xa5');
+    out.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+}
+
+struct SqliteCloser
+{
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using SqliteHandle = std::unique_ptr<sqlite3, SqliteCloser>;
+
+/// A second connection to the same file, as another process would hold it.
+SqliteHandle OpenDirectly(const fs::path& file)
+{
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    return SqliteHandle(raw);
+}
+
+} // namespace
+
+class PrefsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_Dir =
+            fs::temp_directory_path() / ("goalrush-prefs-" + std::to_string(getpid()) + "-" + info->name());
+        fs::remove_all(m_Dir);
+        engine::Log::OnLine().Add({this, &PrefsTest::OnLogLine});
+        Prefs::OnWrite().Add({this, &PrefsTest::OnPrefWrite});
+    }
+
+    void TearDown() override
+    {
+        Prefs::OpenInMemory();
+        Prefs::OnWrite().Remove({this, &PrefsTest::OnPrefWrite});
+        engine::Log::OnLine().Remove({this, &PrefsTest::OnLogLine});
+        fs::remove_all(m_Dir);
+    }
+
+    fs::path File() const { return Prefs::DatabasePath(m_Dir); }
+
+    void Reopen()
+    {
+        Prefs::Close();
+        Prefs::Open(m_Dir);
+    }
+
+    void OnLogLine(std::string_view line) { m_LogLines.emplace_back(line); }
+    void OnPrefWrite(std::string_view key, std::string_view value) { m_Writes.emplace_back(key, value); }
+
+    fs::path m_Dir;
+    std::vector<std::string> m_LogLines;
+    std::vector<std::pair<std::string, std::string>> m_Writes;
+};
+
+TEST_F(PrefsTest, EntriesReadBackBeforeAndAfterReopening)
+{
+    Prefs::Open(m_Dir);
+    ASSERT_TRUE(fs::exists(File()));
+    Prefs::SetInt("Coins", 25);
+    Prefs::SetInt("Coins", 40);
+    Prefs::SetInt("Lowest", INT_MIN);
+    Prefs::SetString("SavedSkin", "Vantor");
+    Prefs::SetString("Empty", "");
+    Prefs::SetString("Odd", std::string_view("a\0b\xc3\xa9", 5));
+    Prefs::SetInt("Switched", 1);
+    Prefs::SetString("Switched", "now text");
+    Prefs::SetString("Gone", "x");
+    Prefs::DeleteKey("Gone");
+    Prefs::DeleteKey("NeverThere");
+
+    const auto expectAll = [](const char* when)
+    {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(Prefs::GetInt("Coins"), 40);
+        EXPECT_EQ(Prefs::GetInt("Lowest", 7), INT_MIN);
+        EXPECT_EQ(Prefs::GetString("SavedSkin", "Ball"), "Vantor");
+        EXPECT_TRUE(Prefs::HasKey("Empty"));
+        EXPECT_EQ(Prefs::GetString("Empty", "default"), "");
+        EXPECT_EQ(Prefs::GetString("Odd"), std::string("a\0b\xc3\xa9", 5));
+        EXPECT_EQ(Prefs::GetString("Switched"), "now text");
+        EXPECT_EQ(Prefs::GetInt("Switched", -1), -1) << "a string entry reads as the integer default";
+        EXPECT_EQ(Prefs::GetString("Coins", "d"), "d") << "an integer entry reads as the string default";
+        EXPECT_FALSE(Prefs::HasKey("Gone"));
+        EXPECT_EQ(Prefs::GetString("Gone", "d"), "d");
+        EXPECT_EQ(Prefs::GetInt("Missing", 1), 1);
+    };
+    expectAll("before reopening");
+    Reopen();
+    expectAll("after reopening");
+    EXPECT_TRUE(m_LogLines.empty());
+}
+
+TEST_F(PrefsTest, DeleteAllEmptiesTheFile)
+{
+    Prefs::Open(m_Dir);
+    Prefs::SetInt("Coins", 5);
+    Prefs::SetString("SavedSkin", "Rook");
+    Prefs::DeleteAll();
+    Prefs::SetInt("SavedLevel", 2);
+    Reopen();
+
+    EXPECT_FALSE(Prefs::HasKey("Coins"));
+    EXPECT_FALSE(Prefs::HasKey("SavedSkin"));
+    EXPECT_EQ(Prefs::GetInt("SavedLevel"), 2);
+}
+
+TEST_F(PrefsTest, InMemoryStoreWorksAndWritesNoFile)
+{
+    Prefs::Open(m_Dir);
+    Prefs::SetInt("Coins", 5);
+    Prefs::OpenInMemory();
+
+    EXPECT_FALSE(Prefs::HasKey("Coins")) << "the in-memory store starts empty";
+    Prefs::SetInt("Coins", 9);
+    EXPECT_EQ(Prefs::GetInt("Coins"), 9);
+    Prefs::Open(m_Dir);
+    EXPECT_EQ(Prefs::GetInt("Coins"), 5);
+}
+
+TEST_F(PrefsTest, OnWriteReportsEachWriteAsText)
+{
+    Prefs::SetInt("Coins", -5);
+    Prefs::SetString("SavedSkin", "Rook");
+    Prefs::DeleteKey("Coins");
+    Prefs::DeleteAll();
+
+    const std::vector<std::pair<std::string, std::string>> expected = {{"Coins", "-5"},
+                                                                       {"SavedSkin", "Rook"}};
+    EXPECT_EQ(m_Writes, expected);
+}
+
+TEST_F(PrefsTest, WriteSurvivesTheProcessBeingKilled)
+{
+    Prefs::Close(); // a connection must not cross the fork
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        close(ready[0]);
+        Prefs::Open(m_Dir);
+        Prefs::SetInt("Coins", 125);
+        Prefs::SetString("SavedSkin", "Rook");
+        const char done = 1;
+        if (write(ready[1], &done, 1) != 1) _exit(1);
+        for (;;)
+            pause();
+    }
+    close(ready[1]);
+    char done = 0;
+    const ssize_t got = read(ready[0], &done, 1);
+    close(ready[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_EQ(got, 1) << "the child died before writing";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_TRUE(fs::exists(File().string() + "-wal")) << "the child was meant to die without closing";
+
+    Prefs::Open(m_Dir);
+    EXPECT_EQ(Prefs::GetInt("Coins"), 125);
+    EXPECT_EQ(Prefs::GetString("SavedSkin"), "Rook");
+    EXPECT_TRUE(m_LogLines.empty());
+}
+
+TEST_F(PrefsTest, UnusableFileIsMovedAsideAndReplaced)
+{
+    struct Case
+    {
+        const char* Name;
+        std::function<void(const fs::path& file)> Spoil;
+    };
+    const Case cases[] = {
+        {"garbage over the whole file", [](const fs::path& file) { Overwrite(file, 0, 8192); }},
+        {"damaged table page", [](const fs::path& file) { Overwrite(file, 4096, 4096); }},
+        {"a foreign table of the same name",
+         [](const fs::path& file)
+         {
+             fs::remove(file);
+             SqliteHandle db = OpenDirectly(file);
+             ASSERT_EQ(sqlite3_exec(db.get(), "CREATE TABLE prefs (x INTEGER)", nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+         }},
+    };
+
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const fs::path dir = m_Dir / std::to_string(index++);
+        const fs::path file = Prefs::DatabasePath(dir);
+        Prefs::Open(dir);
+        Prefs::SetInt("Coins", 5);
+        Prefs::Close();
+        c.Spoil(file);
+        m_LogLines.clear();
+
+        Prefs::Open(dir);
+
+        ASSERT_EQ(m_LogLines.size(), 1u);
+        EXPECT_NE(m_LogLines[0].find(file.string()), std::string::npos) << m_LogLines[0];
+        EXPECT_EQ(m_LogLines[0].find('\n'), std::string::npos) << m_LogLines[0];
+        EXPECT_TRUE(fs::exists(file.string() + ".corrupt-1"));
+        EXPECT_EQ(Prefs::GetInt("Coins", 9), 9) << "play goes on with defaults";
+        Prefs::SetInt("Coins", 30);
+        Prefs::Close();
+        Prefs::Open(dir);
+        EXPECT_EQ(Prefs::GetInt("Coins", 9), 30);
+        EXPECT_EQ(m_LogLines.size(), 1u) << "the new file is sound";
+        Prefs::Close();
+    }
+}
+
+TEST_F(PrefsTest, UnreachableFileLeavesTheStoreInMemory)
+{
+    struct Case
+    {
+        const char* Name;
+        std::function<fs::path(const fs::path& root)> Prepare; // returns the data folder to open
+    };
+    const Case cases[] = {
+        {"data folder is a file",
+         [](const fs::path& root)
+         {
+             fs::create_directories(root);
+             std::ofstream(root / "data") << "not a folder";
+             return root / "data";
+         }},
+        {"database is a folder",
+         [](const fs::path& root)
+         {
+             fs::create_directories(Prefs::DatabasePath(root / "data"));
+             return root / "data";
+         }},
+    };
+
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const fs::path caseRoot = m_Dir / std::to_string(index++);
+        const fs::path dataDir = c.Prepare(caseRoot);
+        m_LogLines.clear();
+
+        Prefs::Open(dataDir);
+        Prefs::SetInt("Coins", 3);
+
+        EXPECT_EQ(m_LogLines.size(), 1u);
+        EXPECT_EQ(Prefs::GetInt("Coins"), 3);
+        EXPECT_FALSE(fs::exists(Prefs::DatabasePath(dataDir).string() + ".corrupt-1"))
+            << "a file we cannot reach may still be good: leave it alone";
+        Prefs::Close();
+    }
+}
+
+class PrefsLockedFileTest : public PrefsTest
+{
+protected:
+    /// Takes the write lock from a second connection so that the store's writes fail as busy.
+    void Lock()
+    {
+        m_Other = OpenDirectly(File());
+        ASSERT_EQ(sqlite3_exec(m_Other.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    void Unlock() { m_Other.reset(); }
+
+    SqliteHandle m_Other;
+};
+
+TEST_F(PrefsLockedFileTest, RefusedWritesStayInMemoryAndAreSavedByTheNextWrite)
+{
+    Prefs::Open(m_Dir);
+    Prefs::SetInt("Coins", 1);
+    Prefs::SetInt("SavedLevel", 4);
+    Lock();
+
+    Prefs::SetInt("Coins", 2);
+    Prefs::SetString("SavedSkin", "Rook");
+    Prefs::DeleteKey("SavedLevel");
+
+    EXPECT_EQ(m_LogLines.size(), 1u) << "one line for the whole spell of failures";
+    EXPECT_EQ(Prefs::GetInt("Coins"), 2);
+    EXPECT_EQ(Prefs::GetString("SavedSkin"), "Rook");
+    EXPECT_FALSE(Prefs::HasKey("SavedLevel"));
+    EXPECT_EQ(m_Writes.size(), 4u) << "the session saw every write";
+
+    Unlock();
+    Prefs::SetInt("Ab", 2);
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("Coins"), 2);
+    EXPECT_EQ(Prefs::GetString("SavedSkin"), "Rook");
+    EXPECT_FALSE(Prefs::HasKey("SavedLevel"));
+    EXPECT_EQ(Prefs::GetInt("Ab"), 2);
+    EXPECT_EQ(m_LogLines.size(), 1u);
+}
+
+TEST_F(PrefsLockedFileTest, RefusedDeleteAllIsRepeatedBeforeLaterWrites)
+{
+    Prefs::Open(m_Dir);
+    Prefs::SetInt("Coins", 1);
+    Prefs::SetString("SavedSkin", "Rook");
+    Lock();
+
+    Prefs::DeleteAll();
+    Prefs::SetInt("SavedLevel", 3);
+    Unlock();
+    Prefs::SetInt("Ab", 1);
+    Reopen();
+
+    EXPECT_FALSE(Prefs::HasKey("Coins"));
+    EXPECT_FALSE(Prefs::HasKey("SavedSkin"));
+    EXPECT_EQ(Prefs::GetInt("SavedLevel"), 3);
+    EXPECT_EQ(Prefs::GetInt("Ab"), 1);
+}
+
+TEST_F(PrefsLockedFileTest, CloseSavesWhatWasRefused)
+{
+    Prefs::Open(m_Dir);
+    Lock();
+    Prefs::SetInt("Coins", 7);
+    Unlock();
+    Reopen();
+
+    EXPECT_EQ(Prefs::GetInt("Coins"), 7);
+}
+
+TEST_F(PrefsLockedFileTest, CloseReportsChangesItCouldNotSave)
+{
+    Prefs::Open(m_Dir);
+    Prefs::SetInt("Coins", 1);
+    Lock();
+    Prefs::SetInt("Coins", 7);
+    Prefs::Close();
+
+    ASSERT_EQ(m_LogLines.size(), 2u);
+    EXPECT_NE(m_LogLines[1].find("lost"), std::string::npos) << m_LogLines[1];
+    Unlock();
+    Prefs::Open(m_Dir);
+    EXPECT_EQ(Prefs::GetInt("Coins"), 1);
+}
