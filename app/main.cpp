@@ -1,1 +1,73 @@
-int main() { return 0; }
+#include "CommandLine.h"
+#include "TraceObserver.h"
+#include "engine/app/Application.h"
+#include "engine/reflect/ContentError.h"
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+int Fail(const std::string& message)
+{
+    // One line: the first fault, with a count of the rest.
+    const std::size_t newline = message.find('\n');
+    std::fprintf(stderr, "goalrush: %s\n", message.substr(0, newline).c_str());
+    return 2;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CommandLine line;
+    try
+    {
+        line = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc), argv[0]);
+    }
+    catch (const UsageError& e)
+    {
+        std::fprintf(stderr, "goalrush: %s (see --help)\n", e.what());
+        return 2;
+    }
+    if (line.Help)
+    {
+        std::fputs(CommandLine::Usage(), stdout);
+        return 0;
+    }
+    if (!line.App.Headless)
+        line.App.Headless = true; // the window arrives with the renderer; until then every run is headless
+
+    std::unique_ptr<TraceObserver> trace;
+    try
+    {
+        if (!line.TraceFile.empty())
+            trace = std::make_unique<TraceObserver>(line.TraceFile);
+        engine::Application app(line.App);
+        try
+        {
+            app.Start();
+        }
+        catch (const engine::ContentError& e)
+        {
+            const auto& messages = e.Messages();
+            std::string text = messages.front();
+            if (messages.size() > 1)
+                text += " (and " + std::to_string(messages.size() - 1) + " more)";
+            return Fail(text);
+        }
+        while (app.Frame())
+        {
+        }
+        app.Shutdown();
+    }
+    catch (const engine::ContentError& e)
+    {
+        return Fail(e.Messages().front());
+    }
+    catch (const std::runtime_error& e)
+    {
+        return Fail(e.what());
+    }
+    return 0;
+}

@@ -104,14 +104,6 @@ private:
     std::uint64_t m_Sequence = 0;
 };
 
-/// A component that can be switched on and off; disabling runs OnDisable and takes it out of
-/// the per-frame passes.
-class Behaviour : public Component
-{
-public:
-    void SetEnabled(bool enabled) { SetEnabledFlag(enabled); }
-};
-
 /// Which hooks `T` overrides, found at compile time from the type of `&T::Hook`.
 template <class T> constexpr std::uint32_t HookMaskOf()
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Behaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include <memory>

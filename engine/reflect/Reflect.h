@@ -255,7 +255,10 @@ public:
         return *this;
     }
 
-    template <class M> TypeBuilder& Field(std::string_view name, M T::*member)
+    /// A field of T or of one of its bases (so value types can expose inherited members).
+    template <class M, class C>
+    requires std::is_base_of_v<C, T>
+    TypeBuilder& Field(std::string_view name, M C::*member)
     {
         m_Info.m_Fields.push_back({std::string(name), [member](void* object, const nlohmann::json& v, FieldReader& r) {
                                        FieldCodec<M>::Read(static_cast<T*>(object)->*member, v, r);

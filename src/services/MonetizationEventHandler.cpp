@@ -2,6 +2,7 @@
 #include "core/eventbus/ActionTable.h"
 #include "core/eventbus/RaiseState.h"
 #include <memory>
+#include "engine/app/Startup.h"
 
 namespace
 {
@@ -76,3 +77,9 @@ void MonetizationEventHandler::Tidy()
 {
     State().EventTable.Tidy();
 }
+
+namespace
+{
+// Empty before the first scene loads, so a run never sees subscriptions of an earlier one.
+const engine::Startup::BeforeSceneLoad ResetAtStartup(&MonetizationEventHandler::DomainReset);
+} // namespace

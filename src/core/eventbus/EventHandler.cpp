@@ -1,6 +1,7 @@
 #include "core/eventbus/EventHandler.h"
 #include "core/eventbus/ActionTable.h"
 #include <unordered_map>
+#include "engine/app/Startup.h"
 
 namespace eventbus
 {
@@ -124,3 +125,9 @@ bool EventHandler::HasObject(const void* obj)
 }
 
 } // namespace eventbus
+
+namespace
+{
+// Empty before the first scene loads, so a run never sees subscriptions of an earlier one.
+const engine::Startup::BeforeSceneLoad ResetAtStartup(&eventbus::EventHandler::DomainReset);
+} // namespace

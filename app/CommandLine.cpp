@@ -1,0 +1,126 @@
+#include "CommandLine.h"
+#include "engine/prefs/DataFolder.h"
+#include <charconv>
+#include <filesystem>
+#include <unistd.h>
+
+namespace
+{
+std::int64_t ParseInteger(const std::string& option, const std::string& text, std::int64_t min)
+{
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < min)
+        throw UsageError(option + " expects a whole number of at least " + std::to_string(min) + ", got '" + text + "'");
+    return value;
+}
+
+double ParseSeconds(const std::string& option, const std::string& text)
+{
+    std::size_t used = 0;
+    double value = 0;
+    try
+    {
+        value = std::stod(text, &used);
+    }
+    catch (const std::exception&)
+    {
+        used = 0;
+    }
+    if (used != text.size() || text.empty() || !(value >= 0.0) || value > 1e7)
+        throw UsageError(option + " expects a number of seconds, got '" + text + "'");
+    return value;
+}
+
+std::filesystem::path ExecutableDir(const std::string& argv0)
+{
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        self = std::filesystem::absolute(argv0, error);
+    return self.parent_path();
+}
+
+/// The content folder beside the working folder or the binary (build/<preset>/goalrush).
+std::filesystem::path FindContent(const std::string& argv0)
+{
+    const std::filesystem::path exeDir = ExecutableDir(argv0);
+    const std::filesystem::path candidates[] = {std::filesystem::current_path() / "content", exeDir / "content",
+                                                exeDir / ".." / "content", exeDir / ".." / ".." / "content"};
+    for (const auto& candidate : candidates)
+        if (std::filesystem::is_directory(candidate / "Scenes"))
+            return std::filesystem::weakly_canonical(candidate);
+    return std::filesystem::current_path() / "content";
+}
+} // namespace
+
+const char* CommandLine::Usage()
+{
+    return "usage: goalrush [--headless] [--content DIR] [--data DIR] [--seed N]\n"
+           "                [--frames N | --seconds S] [--input FILE] [--trace FILE|-]\n"
+           "                [--bot win|lose-tackle|lose-miss|random] [--levels N]\n"
+           "                [--screenshot FILE --at SECONDS] [--gles] [--reset-progress]\n";
+}
+
+CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, const std::string& executable)
+{
+    CommandLine line;
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+    {
+        const std::string& arg = arguments[i];
+        const auto value = [&]() -> const std::string& {
+            if (i + 1 >= arguments.size() || (arguments[i + 1].rfind("--", 0) == 0 && arguments[i + 1] != "-"))
+                throw UsageError(arg + " needs a value");
+            return arguments[++i];
+        };
+        if (arg == "--headless")
+            line.App.Headless = true;
+        else if (arg == "--content")
+            line.App.ContentFolder = value();
+        else if (arg == "--data")
+            line.App.DataFolder = value();
+        else if (arg == "--seed")
+            line.App.Seed = static_cast<std::uint64_t>(ParseInteger(arg, value(), 0));
+        else if (arg == "--frames")
+            line.App.Frames = ParseInteger(arg, value(), 0);
+        else if (arg == "--seconds")
+            line.App.Seconds = ParseSeconds(arg, value());
+        else if (arg == "--input")
+            line.InputFile = value();
+        else if (arg == "--trace")
+            line.TraceFile = value();
+        else if (arg == "--bot")
+        {
+            line.Bot = value();
+            if (line.Bot != "win" && line.Bot != "lose-tackle" && line.Bot != "lose-miss" && line.Bot != "random")
+                throw UsageError("--bot expects win, lose-tackle, lose-miss or random, got '" + line.Bot + "'");
+        }
+        else if (arg == "--levels")
+            line.Levels = static_cast<int>(ParseInteger(arg, value(), 1));
+        else if (arg == "--screenshot")
+            line.ScreenshotFile = value();
+        else if (arg == "--at")
+            line.ScreenshotAt = ParseSeconds(arg, value());
+        else if (arg == "--gles")
+            line.Gles = true;
+        else if (arg == "--reset-progress")
+            line.App.ResetProgress = true;
+        else if (arg == "--help" || arg == "-h")
+            line.Help = true;
+        else
+            throw UsageError("unknown argument '" + arg + "'");
+    }
+    if (line.App.Frames && line.App.Seconds)
+        throw UsageError("--frames and --seconds exclude each other");
+    if (line.ScreenshotFile.empty() != !line.ScreenshotAt)
+        throw UsageError("--screenshot FILE and --at SECONDS go together");
+    if (line.Levels && line.Bot.empty())
+        throw UsageError("--levels needs --bot");
+    if (line.App.ContentFolder.empty())
+        line.App.ContentFolder = FindContent(executable);
+    if (!std::filesystem::is_directory(line.App.ContentFolder))
+        throw UsageError("--content: no folder '" + line.App.ContentFolder.string() + "'");
+    if (line.App.DataFolder.empty())
+        line.App.DataFolder = engine::DefaultDataFolder();
+    return line;
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include "engine/app/Application.h"
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+/// A bad command line: the message is printed on one line and the process exits with status 2.
+class UsageError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Everything the command line can ask for.
+struct CommandLine
+{
+    engine::ApplicationOptions App;
+    std::string InputFile;
+    std::string TraceFile; ///< "-" for stdout
+    std::string Bot;
+    std::optional<int> Levels;
+    std::string ScreenshotFile;
+    std::optional<double> ScreenshotAt;
+    bool Gles = false;
+    bool Help = false;
+
+    /// Parses argv; throws UsageError naming the faulty argument.
+    static CommandLine Parse(const std::vector<std::string>& arguments, const std::string& executable);
+    static const char* Usage();
+};

@@ -1,0 +1,77 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace engine
+{
+
+class World;
+class AssetDatabase;
+
+/// How the game was asked to run (the command line fills it in).
+struct ApplicationOptions
+{
+    bool Headless = false;
+    std::filesystem::path ContentFolder;
+    std::filesystem::path DataFolder;
+    std::uint64_t Seed = 1;
+    std::optional<std::int64_t> Frames;  ///< stop after this many frames
+    std::optional<double> Seconds;       ///< stop once this much game time has passed
+    std::string ScenePath = "Scenes/Game";
+    bool ResetProgress = false;
+};
+
+/// Runs the game: start-up phase, settings, preferences, content, the scene, then the frame loop.
+/// Also holds the application-wide settings that game code reads and writes.
+class Application
+{
+public:
+    explicit Application(ApplicationOptions options);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    /// The running application, or null (unit tests run without one).
+    static Application* Current();
+
+    /// Prepares everything up to and including the scene; throws ContentError on bad content.
+    void Start();
+    /// Advances one frame; false once the run should end.
+    bool Frame();
+    /// Start, then frames until done, then shutdown. Returns the process exit status.
+    int Run();
+    void Shutdown();
+
+    World& GetWorld() { return *m_World; }
+    AssetDatabase& Assets() { return *m_Assets; }
+    const ApplicationOptions& Options() const { return m_Options; }
+
+    /// Called after every frame (the harness's observers and the autoplayer hook in here).
+    std::function<void()> AfterFrame;
+
+    static int TargetFrameRate() { return s_TargetFrameRate; }
+    static void SetTargetFrameRate(int framesPerSecond) { s_TargetFrameRate = framesPerSecond; }
+    /// 0 = off; 1 = wait for every vertical blank.
+    static int VSyncCount() { return s_VSyncCount; }
+    static void SetVSyncCount(int count) { s_VSyncCount = count < 0 ? 0 : count; }
+    static bool IsHeadless();
+    /// Ends the run after the current frame.
+    static void Quit();
+    /// Fixed frame time of headless runs.
+    static constexpr double HeadlessFrameTime = 1.0 / 120.0;
+
+private:
+    ApplicationOptions m_Options;
+    std::unique_ptr<AssetDatabase> m_Assets;
+    std::unique_ptr<World> m_World;
+    bool m_Started = false;
+    bool m_QuitRequested = false;
+    static inline int s_TargetFrameRate = -1;
+    static inline int s_VSyncCount = 1;
+};
+
+} // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+/// Runs the game binary (built beside the tests) and captures its exit status and output.
+struct RunResult
+{
+    int Status = -1;
+    std::string Stdout;
+    std::string Stderr;
+};
+
+inline std::string GameBinary()
+{
+    const char* bin = std::getenv("GOALRUSH_BIN");
+    return bin ? bin : "build/release/goalrush";
+}
+
+inline std::filesystem::path ScratchFolder(const std::string& name)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("goalrush-it-" + name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+inline std::string ReadFile(const std::filesystem::path& file)
+{
+    std::string text;
+    if (std::FILE* f = std::fopen(file.c_str(), "rb"))
+    {
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            text.append(buffer, n);
+        std::fclose(f);
+    }
+    return text;
+}
+
+/// `arguments` are passed through the shell; test code quotes its own paths.
+inline RunResult RunGame(const std::string& arguments, const std::filesystem::path& scratch)
+{
+    const std::filesystem::path out = scratch / "stdout.txt";
+    const std::filesystem::path err = scratch / "stderr.txt";
+    const std::string command = "'" + GameBinary() + "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const int raw = std::system(command.c_str());
+    RunResult result;
+    result.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.Stdout = ReadFile(out);
+    result.Stderr = ReadFile(err);
+    return result;
+}
