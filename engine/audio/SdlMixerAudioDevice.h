@@ -1,0 +1,96 @@
+#pragma once
+#include "engine/audio/AudioDevice.h"
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+struct Mix_Chunk;
+
+namespace engine
+{
+
+/// The sound card through SDL_mixer. Every sound takes a mixer channel of its own; the device
+/// remembers which source owns each channel, so stopping a source halts just those channels.
+/// Channels are added when all are busy. Clips are converted to the output format on first use.
+class SdlMixerAudioDevice final : public AudioDevice
+{
+public:
+    /// Opens the default output; null (with a logged warning) when there is none. SDL_mixer has
+    /// one output per process: only one device may be open, so install the null device before
+    /// opening another.
+    static std::unique_ptr<SdlMixerAudioDevice> Open();
+    ~SdlMixerAudioDevice() override;
+
+private:
+    struct OpenKey
+    {
+        explicit OpenKey() = default;
+    };
+
+public:
+    /// Only `Open` can make one (it holds the key).
+    SdlMixerAudioDevice(OpenKey, int frequency, std::uint16_t format, int outputChannels);
+
+    int Frequency() const { return m_Frequency; }
+    int OutputChannels() const { return m_OutputChannels; }
+    /// Mixer channels allocated so far.
+    int ChannelCount() const { return static_cast<int>(m_Channels.size()); }
+
+    void Stop(std::uint64_t source, std::string_view sourceName) override;
+    void StopVoice(VoiceId voice) override;
+    bool IsPlaying(std::uint64_t source) const override;
+    bool IsVoicePlaying(VoiceId voice) const override;
+
+    static constexpr int InitialChannels = 16;
+    static constexpr int MaxChannels = 256;
+
+private:
+    struct ChunkFree
+    {
+        void operator()(Mix_Chunk* chunk) const;
+    };
+
+    /// A clip converted to the output format (and resampled for one pitch).
+    struct Prepared
+    {
+        std::vector<std::uint8_t> Data;
+        std::unique_ptr<Mix_Chunk, ChunkFree> Chunk; // declared after Data: freed (and halted) first
+    };
+
+    struct Channel
+    {
+        VoiceId Voice = 0;
+        std::uint64_t Source = 0;
+    };
+
+    /// A sound asked for while paused; it starts on resume.
+    struct Pending
+    {
+        VoiceId Voice;
+        AudioPlay Play; // SourceName is not kept
+    };
+
+    void StartVoice(VoiceId voice, const AudioPlay& play) override;
+    void ApplyPaused(bool paused) override;
+    void ApplyMasterVolume(float volume) override;
+    void ForgetClip(const AudioClip& clip) override;
+
+    void StartNow(VoiceId voice, const AudioPlay& play);
+    Mix_Chunk* PrepareChunk(const AudioClip& clip, float pitch);
+    /// A channel with nothing playing, adding channels when every one is busy; -1 at the limit.
+    int FreeChannel();
+    bool IsChannelBusy(int channel) const;
+
+    int m_Frequency;
+    std::uint16_t m_Format;
+    int m_OutputChannels;
+    std::vector<Channel> m_Channels;
+    std::vector<Pending> m_Pending;
+    /// Keyed by clip serial and pitch in hundredths.
+    std::map<std::pair<std::uint64_t, int>, Prepared> m_Prepared;
+    bool m_WarnedFull = false;
+};
+
+} // namespace engine
