@@ -35,6 +35,7 @@ int main(int argc, char** argv)
         std::fputs(CommandLine::Usage(), stdout);
         return 0;
     }
+    line.App.InputFile = line.InputFile;
     if (!line.App.Headless)
         line.App.Headless = true; // the window arrives with the renderer; until then every run is headless
 

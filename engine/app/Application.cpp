@@ -1,4 +1,5 @@
 #include "engine/app/Application.h"
+#include <nlohmann/json.hpp>
 #include "engine/app/Settings.h"
 #include "engine/app/Startup.h"
 #include "engine/assets/AssetDatabase.h"
@@ -6,6 +7,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSettings.h"
+#include "engine/input/ScriptedInputSource.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/reflect/ContentError.h"
 
@@ -45,6 +49,13 @@ void Application::Start()
     Settings::Load(m_Options.ContentFolder / "Settings");
     m_Assets = std::make_unique<AssetDatabase>(m_Options.ContentFolder);
     m_World = std::make_unique<World>();
+    const nlohmann::json& inputSettings = Settings::Get("Input");
+    Input::Reset();
+    Input::Configure(inputSettings.is_null() ? InputSettings::Defaults()
+                                             : InputSettings::FromJson(inputSettings, Settings::FileOf("Input")));
+    if (!m_Options.InputFile.empty())
+        Input::SetSource(ScriptedInputSource::FromFile(m_Options.InputFile));
+    Input::Attach(*m_World);
     // Process-wide state (the event bus, service flags) starts clean before any hook can run.
     Startup::RunBeforeSceneLoad();
 

@@ -22,6 +22,7 @@ struct ApplicationOptions
     std::optional<std::int64_t> Frames;  ///< stop after this many frames
     std::optional<double> Seconds;       ///< stop once this much game time has passed
     std::string ScenePath = "Scenes/Game";
+    std::filesystem::path InputFile; ///< scripted pointer and key timeline; empty = no scripted input
     bool ResetProgress = false;
 };
 
