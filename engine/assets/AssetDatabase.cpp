@@ -96,6 +96,13 @@ Asset* AssetDatabase::Load(std::string_view path)
         return it->second.get();
     if (const auto it = m_Failed.find(key); it != m_Failed.end())
         throw ContentError(it->second);
+    if (const std::size_t mark = key.find('#'); mark != std::string::npos)
+    {
+        // A sub-asset appears when its file is read.
+        Load(std::string_view(key).substr(0, mark));
+        const auto it = m_Loaded.find(key);
+        return it == m_Loaded.end() ? nullptr : it->second.get();
+    }
     const std::filesystem::path file = FindFile(path);
     if (file.empty())
         return nullptr;
@@ -111,12 +118,26 @@ Asset* AssetDatabase::Load(std::string_view path)
     {
         m_Loading.pop_back();
         m_Failed[key] = e.Messages();
+        const std::string prefix = key + "#";
+        std::erase_if(m_Loaded, [&](const auto& entry) { return entry.first.starts_with(prefix); });
         throw;
     }
     m_Loading.pop_back();
     Asset* loaded = asset.get();
     m_Loaded[key] = std::move(asset);
     return loaded;
+}
+
+std::string AssetDatabase::AddSubAsset(std::string_view name, std::unique_ptr<Asset> asset)
+{
+    if (m_Loading.empty() || !asset)
+        return {};
+    const std::string path = m_Loading.back() + "#" + std::string(name);
+    asset->m_Name = name;
+    asset->m_Path = path;
+    asset->m_File = FindFile(m_Loading.back()).string();
+    m_Loaded[path] = std::move(asset);
+    return path;
 }
 
 std::unique_ptr<Asset> AssetDatabase::LoadFile(const std::filesystem::path& file, const std::string& path)
@@ -134,7 +155,8 @@ std::unique_ptr<Asset> AssetDatabase::LoadFile(const std::filesystem::path& file
     asset->m_File = file.string();
     if (auto* prefab = dynamic_cast<Template*>(asset.get()))
     {
-        // Register before validating so nested references to this template resolve to it.
+        // Validated before it is registered: a template that nests itself, directly or through
+        // others, comes back to Load while still in m_Loading and is reported as a cycle.
         std::vector<std::string> faults = prefab->Validate();
         if (!faults.empty())
             throw ContentError(std::move(faults));

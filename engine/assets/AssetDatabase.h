@@ -51,6 +51,11 @@ public:
     /// Readers for other file kinds by extension (".gltf", ".ogg"); JSON is built in.
     static void RegisterLoader(const std::string& extension, Loader loader);
 
+    /// For loaders, while they read a file: registers a further asset of that file under
+    /// "<path>#<name>" ("Models/Vantor#Avatar") and returns that path. Loading such a path loads
+    /// its file first; a file that fails to load takes its sub-assets with it.
+    std::string AddSubAsset(std::string_view name, std::unique_ptr<Asset> asset);
+
 private:
     std::filesystem::path FindFile(std::string_view path) const;
     std::unique_ptr<Asset> LoadFile(const std::filesystem::path& file, const std::string& path);

@@ -201,11 +201,13 @@ private:
                 r.Error("expected the content path of a template");
                 return nullptr;
             }
+            const std::size_t faults = r.Errors().size();
             Asset* asset = r.ResolveAsset(ref.get<std::string>());
             nested = dynamic_cast<const Template*>(asset);
             if (!nested)
             {
-                if (asset || !r.HasErrors() || m_Database)
+                // A broken template was reported by the resolver, with its own fault.
+                if (asset || r.Errors().size() == faults)
                     r.Error("broken reference: no template '" + ref.get<std::string>() + "'");
                 return nullptr;
             }

@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeRegistry.h"
+#include <algorithm>
 
 namespace engine
 {
@@ -60,16 +61,30 @@ void GameObject::SendMessage(std::string_view operation, std::string_view argume
     SendMessage(Operations::Id(operation), argument);
 }
 
+Component* GameObject::ComponentAfter(std::uint64_t sequence, std::size_t& index) const
+{
+    // Components stay in attach order, so their sequence numbers rise along the vector; a removal
+    // only shifts the later ones down, so the next one is at `index` or a little before it.
+    index = std::min(index, m_Components.size());
+    while (index > 0 && m_Components[index - 1]->m_Sequence > sequence)
+        --index;
+    while (index < m_Components.size() && m_Components[index]->m_Sequence <= sequence)
+        ++index;
+    return index < m_Components.size() ? m_Components[index].get() : nullptr;
+}
+
 void GameObject::SendMessage(std::uint32_t operationId, std::string_view argument)
 {
-    // Walk by index: an operation may add components to this object.
-    for (std::size_t i = 0; i < m_Components.size(); ++i)
+    // An operation may add or remove components of this object.
+    std::size_t index = 0;
+    std::uint64_t last = 0;
+    while (Component* c = ComponentAfter(last, index))
     {
-        Component& c = *m_Components[i];
-        if (c.m_Destroyed || !c.m_Type)
+        last = c->m_Sequence;
+        if (c->m_Destroyed || !c->m_Type)
             continue;
-        if (OperationFn fn = c.m_Type->FindOperation(operationId))
-            fn(c, argument);
+        if (OperationFn fn = c->m_Type->FindOperation(operationId))
+            fn(*c, argument);
     }
 }
 

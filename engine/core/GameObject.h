@@ -84,6 +84,10 @@ private:
     void AttachComponent(std::unique_ptr<Component> component, std::uint32_t hooks, const TypeInfo* type);
     template <class T> static const TypeInfo* TypeOf();
     static const TypeInfo* FindType(const std::type_info& type);
+    /// The first component attached after the one numbered `sequence` (0: the first one), or null;
+    /// `index` carries the position between calls. Walks that call hooks go through this, so that
+    /// a hook removing any component of this object neither skips nor repeats the others.
+    Component* ComponentAfter(std::uint64_t sequence, std::size_t& index) const;
 
     World* m_World;
     std::string m_Name;

@@ -1,4 +1,5 @@
 #include "engine/core/Random.h"
+#include <algorithm>
 
 namespace engine
 {
@@ -55,6 +56,13 @@ float Random::Value()
     return static_cast<float>(g_Generator.Next() >> 8) / static_cast<float>(Steps);
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max)
+{
+    // min + (max - min) * t can round past max at t = 1; weighting the ends hits both exactly, and
+    // the clamp keeps the rounding of the values between them inside the range.
+    const float t = Value();
+    const float value = (1.0f - t) * min + t * max;
+    return std::clamp(value, std::min(min, max), std::max(min, max));
+}
 
 } // namespace engine

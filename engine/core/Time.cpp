@@ -22,7 +22,8 @@ double Time::Seconds()
 float Time::DeltaTime()
 {
     const Clock& c = Current();
-    return c.InFixedStep ? c.FixedDeltaTime * c.TimeScale : c.DeltaTime;
+    // A fixed step always covers FixedDeltaTime of game time; the time scale changes how many run.
+    return c.InFixedStep ? c.FixedDeltaTime : c.DeltaTime;
 }
 float Time::FixedDeltaTime() { return Current().FixedDeltaTime; }
 double Time::UnscaledTime() { return Current().UnscaledTime; }

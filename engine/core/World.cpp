@@ -149,8 +149,11 @@ void World::ComponentAttached(Component& component)
     }
     if (!component.GetGameObject().ActiveInHierarchy())
         return;
+    // Awake may destroy the component (or its object) at once.
+    const Ref<Component> alive(&component);
     WakeComponent(component);
-    if (!component.m_Destroyed && component.m_Enabled && component.GetGameObject().ActiveInHierarchy())
+    if (alive && !component.m_Destroyed && component.m_Enabled &&
+        component.GetGameObject().ActiveInHierarchy())
         EnableComponent(component);
 }
 
@@ -206,8 +209,9 @@ void World::SetComponentEnabled(Component& component, bool enabled)
         return;
     if (enabled)
     {
+        const Ref<Component> alive(&component);
         WakeComponent(component);
-        if (component.m_Enabled)
+        if (alive && !component.m_Destroyed && component.m_Enabled)
             EnableComponent(component);
     }
     else
@@ -226,15 +230,19 @@ void World::Activate(GameObject& root, bool active)
         // A hook further up may have changed the hierarchy; act only where the state still holds.
         if (!go || go->m_BeingDestroyed || go->ActiveInHierarchy() != active)
             continue;
-        for (std::size_t i = 0; i < go->m_Components.size(); ++i)
+        std::size_t index = 0;
+        std::uint64_t last = 0;
+        while (Component* component = go->ComponentAfter(last, index))
         {
-            Component& c = *go->m_Components[i];
+            Component& c = *component;
+            last = c.m_Sequence;
             if (c.m_Destroyed)
                 continue;
             if (active)
             {
+                const Ref<Component> alive(&c);
                 WakeComponent(c);
-                if (ref && !c.m_Destroyed && c.m_Enabled && go->ActiveInHierarchy())
+                if (alive && !c.m_Destroyed && c.m_Enabled && go->ActiveInHierarchy())
                     EnableComponent(c);
             }
             else
@@ -574,9 +582,11 @@ void World::FreeObject(GameObject& object)
 
 void World::DestroyComponentNow(Component& component)
 {
-    if (component.m_Destroyed || dynamic_cast<Transform*>(&component))
-        return;
     GameObject& go = component.GetGameObject();
+    // While its object is being torn down the component goes with it, in order; removing it here
+    // would shift the object's component list under that walk.
+    if (component.m_Destroyed || go.m_BeingDestroyed || dynamic_cast<Transform*>(&component))
+        return;
     DisableComponent(component);
     RemoveRoutinesAndTimers(component);
     if (component.m_Awoken)

@@ -52,8 +52,10 @@ Asset* ReadAssetRef(const nlohmann::json& v, FieldReader& r, bool& isNull)
     std::string path;
     if (!ReadKeyed(v, r, "asset", path, isNull))
         return nullptr;
+    // A reference to a broken asset is reported once, by the resolver, with the asset's own fault.
+    const std::size_t faults = r.Errors().size();
     Asset* asset = r.ResolveAsset(path);
-    if (!asset)
+    if (!asset && r.Errors().size() == faults)
         r.Error("broken reference: no asset '" + path + "'");
     return asset;
 }

@@ -5,11 +5,14 @@
 #include "engine/assets/Asset.h"
 #include "engine/reflect/FieldReader.h"
 #include "engine/reflect/TypeRegistry.h"
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace engine
@@ -44,6 +47,12 @@ template <class T> struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> &
     {
         if (!v.is_number_integer())
             return r.Error("expected a whole number");
+        // get<T> would wrap a value that does not fit (300 into a byte) without a word.
+        const bool fits = v.is_number_unsigned() ? std::in_range<T>(v.get<std::uint64_t>())
+                                                 : std::in_range<T>(v.get<std::int64_t>());
+        if (!fits)
+            return r.Error("expected a whole number from " + std::to_string(std::numeric_limits<T>::min()) +
+                           " to " + std::to_string(std::numeric_limits<T>::max()));
         out = v.get<T>();
     }
 };
