@@ -1,4 +1,6 @@
 #include "TraceObserver.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
@@ -18,12 +20,14 @@ TraceObserver::TraceObserver(const std::string& path)
     }
     engine::Log::OnLine().Add({this, &TraceObserver::OnLog});
     engine::Prefs::OnWrite().Add({this, &TraceObserver::OnPref});
+    engine::AudioDevice::OnPlay().Add({this, &TraceObserver::OnSound});
 }
 
 TraceObserver::~TraceObserver()
 {
     engine::Log::OnLine().Remove({this, &TraceObserver::OnLog});
     engine::Prefs::OnWrite().Remove({this, &TraceObserver::OnPref});
+    engine::AudioDevice::OnPlay().Remove({this, &TraceObserver::OnSound});
     if (m_OwnsFile)
         std::fclose(m_File);
     else
@@ -49,4 +53,9 @@ void TraceObserver::OnLog(std::string_view text) { Write("log", {{"text", text}}
 void TraceObserver::OnPref(std::string_view key, std::string_view value)
 {
     Write("pref", {{"key", key}, {"value", value}});
+}
+
+void TraceObserver::OnSound(const engine::AudioPlay& play)
+{
+    Write("sound", {{"clip", play.Clip ? play.Clip->Name() : std::string()}, {"source", play.SourceName}});
 }

@@ -6,7 +6,7 @@
 
 namespace engine
 {
-class World;
+struct AudioPlay;
 }
 
 /// Writes the run as JSON lines ({"frame": N, "t": seconds, "ev": KIND, ...}) by listening to the
@@ -25,6 +25,7 @@ public:
 private:
     void OnLog(std::string_view text);
     void OnPref(std::string_view key, std::string_view value);
+    void OnSound(const engine::AudioPlay& play);
 
     std::FILE* m_File = nullptr;
     bool m_OwnsFile = false;

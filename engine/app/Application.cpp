@@ -3,6 +3,9 @@
 #include "engine/app/Settings.h"
 #include "engine/app/Startup.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/NullAudioDevice.h"
+#include "engine/audio/SdlMixerAudioDevice.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -49,6 +52,11 @@ void Application::Start()
     Settings::Load(m_Options.ContentFolder / "Settings");
     m_Assets = std::make_unique<AssetDatabase>(m_Options.ContentFolder);
     m_World = std::make_unique<World>();
+    // Headless runs use the recording device, so tests and the trace hear every sound.
+    if (m_Options.Headless)
+        AudioDevice::Set(nullptr);
+    else
+        AudioDevice::Set(SdlMixerAudioDevice::Open());
     const nlohmann::json& inputSettings = Settings::Get("Input");
     Input::Reset();
     Input::Configure(inputSettings.is_null() ? InputSettings::Defaults()
@@ -101,6 +109,7 @@ void Application::Shutdown()
     m_World->Shutdown();
     m_World.reset();
     m_Assets.reset();
+    AudioDevice::Set(nullptr);
     Prefs::Close();
     m_Started = false;
 }
