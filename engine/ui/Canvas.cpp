@@ -1,0 +1,203 @@
+#include "engine/ui/Canvas.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/input/Screen.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiComponent.h"
+#include <cmath>
+
+namespace engine
+{
+
+static const Registrar<Canvas> Registration("Canvas");
+
+void Canvas::Reflect(TypeBuilder<Canvas>& t)
+{
+    t.Field("sortingOrder", &Canvas::m_SortingOrder)
+        .Field("referenceResolution", &Canvas::m_ReferenceResolution)
+        .Field("matchWidthOrHeight", &Canvas::m_MatchWidthOrHeight);
+}
+
+namespace
+{
+RectTransform* RectOf(const Transform& t)
+{
+    return FindUiComponent<RectTransform>(t.GetGameObject());
+}
+
+void Fit(RectTransform& rect)
+{
+    if (ContentSizeFitter* fitter = FindUiComponent<ContentSizeFitter>(rect.GetGameObject());
+        fitter && fitter->IsEnabled())
+        fitter->Fit();
+}
+
+void LayOut(RectTransform& rect);
+
+/// Runs the object's layout group, then lays out each child.
+void LayOutBelow(RectTransform& rect)
+{
+    if (LayoutGroup* group = FindUiComponent<LayoutGroup>(rect.GetGameObject()); group && group->IsEnabled())
+    {
+        // Children that size themselves do so before the group places them by their size.
+        for (const Transform* child : rect.GetTransform().Children())
+            if (RectTransform* childRect = RectOf(*child)) Fit(*childRect);
+        group->Arrange();
+    }
+    for (const Transform* child : rect.GetTransform().Children())
+        if (RectTransform* childRect = RectOf(*child)) LayOut(*childRect);
+}
+
+/// Inactive objects are laid out too, so that a hidden window is in place the moment it shows.
+void LayOut(RectTransform& rect)
+{
+    Fit(rect);
+    rect.Refresh();
+    LayOutBelow(rect);
+}
+
+bool Hits(const Graphic& graphic, glm::vec2 point)
+{
+    return graphic.IsEnabled() && graphic.RaycastTarget() && graphic.Raycast(point);
+}
+
+bool ClipsOut(const RectTransform& rect, glm::vec2 point)
+{
+    const RectMask2D* mask = FindUiComponent<RectMask2D>(rect.GetGameObject());
+    return mask && mask->IsEnabled() && !rect.ContainsScreenPoint(point);
+}
+
+/// Walks in reverse drawing order, so the first hit is the topmost one.
+Graphic* RaycastNode(const RectTransform& rect, glm::vec2 point)
+{
+    if (!rect.GetGameObject().ActiveSelf() || ClipsOut(rect, point)) return nullptr;
+    const auto& children = rect.GetTransform().Children();
+    for (std::size_t i = children.size(); i-- > 0;)
+        if (const RectTransform* child = RectOf(*children[i]))
+            if (Graphic* hit = RaycastNode(*child, point)) return hit;
+    Graphic* graphic = FindUiComponent<Graphic>(rect.GetGameObject());
+    return graphic && Hits(*graphic, point) ? graphic : nullptr;
+}
+
+void RaycastAllNode(const RectTransform& rect, glm::vec2 point, std::vector<Graphic*>& out)
+{
+    if (!rect.GetGameObject().ActiveSelf() || ClipsOut(rect, point)) return;
+    const auto& children = rect.GetTransform().Children();
+    for (std::size_t i = children.size(); i-- > 0;)
+        if (const RectTransform* child = RectOf(*children[i])) RaycastAllNode(*child, point, out);
+    if (Graphic* graphic = FindUiComponent<Graphic>(rect.GetGameObject()); graphic && Hits(*graphic, point))
+        out.push_back(graphic);
+}
+
+void CollectNode(const RectTransform& rect, UiDrawItem item, std::vector<UiDrawItem>& out)
+{
+    if (!rect.GetGameObject().ActiveSelf()) return;
+    if (const Graphic* graphic = FindUiComponent<Graphic>(rect.GetGameObject());
+        graphic && graphic->IsEnabled())
+    {
+        item.Source = graphic;
+        out.push_back(item);
+    }
+    // A mask clips what is below it; its own graphic is its background.
+    if (const RectMask2D* mask = FindUiComponent<RectMask2D>(rect.GetGameObject()); mask && mask->IsEnabled())
+    {
+        const Rect area = rect.ScreenRect();
+        item.Clip = item.Clipped ? item.Clip.Intersect(area) : area;
+        item.Clipped = true;
+    }
+    for (const Transform* child : rect.GetTransform().Children())
+        if (const RectTransform* childRect = RectOf(*child)) CollectNode(*childRect, item, out);
+}
+} // namespace
+
+float Canvas::ScaleFactorFor(glm::vec2 screenSize, glm::vec2 referenceResolution, float matchWidthOrHeight)
+{
+    if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screenSize.x <= 0.0f ||
+        screenSize.y <= 0.0f)
+        return 1.0f;
+    // Blending in log space keeps the halfway point fair: a screen twice as wide and half as
+    // tall as the reference scales by 1 at 0.5, not by 1.25.
+    const float logWidth = std::log2(screenSize.x / referenceResolution.x);
+    const float logHeight = std::log2(screenSize.y / referenceResolution.y);
+    const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    return std::exp2(logWidth + (logHeight - logWidth) * match);
+}
+
+bool Canvas::IsRootCanvas() const
+{
+    for (const Transform* t = GetTransform().Parent(); t; t = t->Parent())
+        if (FindUiComponent<Canvas>(t->GetGameObject())) return false;
+    return true;
+}
+
+RectTransform& Canvas::GetRectTransform() const
+{
+    if (RectTransform* rect = FindUiComponent<RectTransform>(GetGameObject())) return *rect;
+    return GetGameObject().AddComponent<RectTransform>();
+}
+
+void Canvas::FitToScreen()
+{
+    const glm::vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    m_ScaleFactor = ScaleFactorFor(screen, m_ReferenceResolution, m_MatchWidthOrHeight);
+    RectTransform& rect = GetRectTransform();
+    Transform& transform = GetTransform();
+    const glm::vec3 position(rect.Pivot() * screen, 0.0f);
+    glm::vec3 scale(m_ScaleFactor, m_ScaleFactor, 1.0f);
+    if (const Transform* parent = transform.Parent()) scale /= parent->LossyScale();
+    if (transform.Position() != position) transform.SetPosition(position);
+    if (transform.Rotation() != glm::quat(1, 0, 0, 0)) transform.SetRotation(glm::quat(1, 0, 0, 0));
+    if (transform.LocalScale() != scale) transform.SetLocalScale(scale);
+    rect.SetDrivenSize(screen / m_ScaleFactor);
+}
+
+void Canvas::UpdateLayout()
+{
+    if (!IsRootCanvas()) return;
+    FitToScreen();
+    LayOutBelow(GetRectTransform());
+}
+
+Graphic* Canvas::Raycast(glm::vec2 screenPoint) const
+{
+    if (!IsActiveAndEnabled()) return nullptr;
+    return RaycastNode(GetRectTransform(), screenPoint);
+}
+
+void Canvas::RaycastAll(glm::vec2 screenPoint, std::vector<Graphic*>& out) const
+{
+    if (IsActiveAndEnabled()) RaycastAllNode(GetRectTransform(), screenPoint, out);
+}
+
+void Canvas::CollectDrawList(std::vector<UiDrawItem>& out) const
+{
+    if (!IsActiveAndEnabled()) return;
+    UiDrawItem item;
+    item.SortingOrder = m_SortingOrder;
+    CollectNode(GetRectTransform(), item, out);
+}
+
+void Canvas::Awake()
+{
+    GetRectTransform();
+    if (IsRootCanvas()) FitToScreen();
+}
+
+void Canvas::OnEnable()
+{
+    GetWorld().Extension<EventSystem>().AddCanvas(*this);
+}
+
+void Canvas::OnDisable()
+{
+    if (EventSystem* events = GetWorld().FindExtension<EventSystem>()) events->RemoveCanvas(*this);
+}
+
+} // namespace engine

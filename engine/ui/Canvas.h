@@ -1,0 +1,67 @@
+#pragma once
+#include "engine/core/Behaviour.h"
+#include "engine/ui/UiDrawItem.h"
+#include <glm/vec2.hpp>
+#include <vector>
+
+namespace engine
+{
+
+class Graphic;
+class RectTransform;
+template <class T> class TypeBuilder;
+
+/// The root of a screen-space UI, drawn over the 3D scene. It sizes its rectangle to the screen
+/// in canvas units: a reference resolution (a portrait phone, 1080 x 1920) scaled to the screen
+/// by a factor that follows the screen's width, its height, or a blend of the two. Its Transform
+/// maps canvas units to screen pixels, so every UI object below it has its world position in
+/// pixels. Canvases with a higher sorting order draw over (and take pointer hits before) lower ones.
+class Canvas final : public Behaviour
+{
+public:
+    static constexpr glm::vec2 DefaultReferenceResolution{1080.0f, 1920.0f};
+
+    int SortingOrder() const { return m_SortingOrder; }
+    void SetSortingOrder(int order) { m_SortingOrder = order; }
+    glm::vec2 ReferenceResolution() const { return m_ReferenceResolution; }
+    void SetReferenceResolution(glm::vec2 resolution) { m_ReferenceResolution = resolution; }
+    /// 0 (the default) scales with the screen's width, 1 with its height; between blends the two
+    /// logarithmically.
+    float MatchWidthOrHeight() const { return m_MatchWidthOrHeight; }
+    void SetMatchWidthOrHeight(float match) { m_MatchWidthOrHeight = match; }
+
+    /// Screen pixels per canvas unit, as of the last layout pass.
+    float ScaleFactor() const { return m_ScaleFactor; }
+    static float ScaleFactorFor(glm::vec2 screenSize, glm::vec2 referenceResolution,
+                                float matchWidthOrHeight);
+
+    /// True unless the canvas is below another one (then it is a plain part of that one).
+    bool IsRootCanvas() const;
+    RectTransform& GetRectTransform() const;
+
+    /// Fits the canvas to the screen, then places every rectangle below it, parents first,
+    /// running content size fitters and layout groups on the way.
+    void UpdateLayout();
+    /// The topmost raycast-target graphic under a screen point (pixels), or null.
+    Graphic* Raycast(glm::vec2 screenPoint) const;
+    /// Every raycast-target graphic under a screen point, topmost first.
+    void RaycastAll(glm::vec2 screenPoint, std::vector<Graphic*>& out) const;
+    /// The graphics of active objects in drawing order: parents before children, later siblings on top.
+    void CollectDrawList(std::vector<UiDrawItem>& out) const;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    static void Reflect(TypeBuilder<Canvas>& t);
+
+private:
+    void FitToScreen();
+
+    int m_SortingOrder = 0;
+    glm::vec2 m_ReferenceResolution = DefaultReferenceResolution;
+    float m_MatchWidthOrHeight = 0.0f;
+    float m_ScaleFactor = 1.0f;
+};
+
+} // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace engine
+{
+
+/// GetComponent for the UI's own registered types, by their registry entries: the layout, hit
+/// and draw passes look up several components on every UI object every frame, and comparing
+/// registry entries costs far less than dynamic_cast. A registered subclass of a UI type must
+/// name its base (`.Base<Image>()`) to be found; unregistered components are cast as usual.
+template <class T> T* FindUiComponent(const GameObject& object)
+{
+    static const TypeInfo* const type = TypeRegistry::Of<T>();
+    if (!type) return object.GetComponent<T>();
+    const Component* transform = &object.GetTransform();
+    for (const auto& component : object.Components())
+    {
+        if (component.get() == transform) continue;
+        const TypeInfo* own = component->Type();
+        if (own ? own->IsA(*type) : dynamic_cast<T*>(component.get()) != nullptr)
+            return static_cast<T*>(component.get());
+    }
+    return nullptr;
+}
+
+} // namespace engine
