@@ -1,0 +1,275 @@
+#include "engine/animation/PoseMixer.h"
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/Avatar.h"
+#include "engine/core/Transform.h"
+
+namespace engine
+{
+
+namespace
+{
+constexpr float MinWeight = 1e-6f;
+
+glm::vec4 AsVector(const glm::quat& q)
+{
+    return {q.x, q.y, q.z, q.w};
+}
+} // namespace
+
+void PoseMixer::Clear()
+{
+    m_Targets.clear();
+    m_Sums.clear();
+    m_Written.clear();
+    m_Frozen.clear();
+    m_Slots.clear();
+    m_LostTargets = false;
+}
+
+std::int32_t PoseMixer::TargetFor(Transform& node, const Avatar* avatar, const BoneTable& bones,
+                                  const std::vector<Target>& previous)
+{
+    for (std::size_t i = 0; i < m_Targets.size(); ++i)
+        if (m_Targets[i].Raw == &node) return static_cast<std::int32_t>(i);
+
+    Target target;
+    target.Node = &node;
+    target.Raw = &node;
+    target.Rest = {node.LocalPosition(), node.LocalRotation(), node.LocalScale()};
+    bool restKnown = false;
+    if (avatar)
+        for (std::size_t b = 0; b < HumanBoneCount && !restKnown; ++b)
+            if (bones[b] == &node && avatar->HasBone(static_cast<HumanBodyBones>(b)))
+            {
+                const Avatar::Bone& bone = avatar->GetBone(static_cast<HumanBodyBones>(b));
+                target.Rest.Position = bone.RestPosition;
+                target.Rest.Rotation = bone.RestRotation;
+                restKnown = true;
+            }
+    // A node already animated keeps the rest it had: its current pose is an animated one.
+    for (std::size_t i = 0; i < previous.size() && !restKnown; ++i)
+        if (previous[i].Node.Get() == &node)
+        {
+            target.Rest = previous[i].Rest;
+            restKnown = true;
+        }
+    m_Targets.push_back(target);
+    return static_cast<std::int32_t>(m_Targets.size()) - 1;
+}
+
+void PoseMixer::Bind(Transform& root, const std::vector<const AnimationClip*>& clips, const Avatar* avatar,
+                     const BoneTable& bones)
+{
+    std::vector<Target> previous = std::move(m_Targets);
+    Clear();
+    m_Slots.resize(clips.size());
+    for (std::size_t s = 0; s < clips.size(); ++s)
+    {
+        Slot& slot = m_Slots[s];
+        slot.Clip = clips[s];
+        if (!slot.Clip) continue;
+        const float reference = slot.Clip->ReferenceHipsHeight();
+        if (avatar && avatar->HipsHeight() > 0.0f && reference > 0.0f)
+            slot.HumanScale = avatar->HipsHeight() / reference;
+        for (const AnimationClip::Curve& curve : slot.Clip->Curves())
+        {
+            Transform* node =
+                curve.IsHumanoid() ? bones[static_cast<std::size_t>(curve.Bone)] : root.Find(curve.Path);
+            if (!node) continue;
+            BoundCurve bound;
+            bound.Target = static_cast<std::uint32_t>(TargetFor(*node, avatar, bones, previous));
+            bound.PositionIsOffset = curve.Bone == HumanBodyBones::Hips;
+            Target& target = m_Targets[bound.Target];
+            if (!curve.Position.Empty())
+            {
+                bound.Position = &curve.Position;
+                target.Channels |= PositionChannel;
+            }
+            if (!curve.Rotation.Empty())
+            {
+                bound.Rotation = &curve.Rotation;
+                target.Channels |= RotationChannel;
+            }
+            if (!curve.Scale.Empty())
+            {
+                bound.Scale = &curve.Scale;
+                target.Channels |= ScaleChannel;
+            }
+            slot.Curves.push_back(bound);
+        }
+        // Baked clips key every channel at the same moments.
+        const KeyTimes* shared = nullptr;
+        bool same = true;
+        const auto share = [&](const KeyTimes& times)
+        {
+            if (!shared)
+                shared = &times;
+            else if (same && !(times == *shared))
+                same = false;
+        };
+        for (const BoundCurve& bound : slot.Curves)
+        {
+            if (bound.Position) share(bound.Position->Times());
+            if (bound.Rotation) share(bound.Rotation->Times());
+            if (bound.Scale) share(bound.Scale->Times());
+        }
+        slot.SharedTimes = same ? shared : nullptr;
+    }
+    m_Sums.resize(m_Targets.size());
+    m_Written.resize(m_Targets.size());
+    m_Frozen.resize(m_Targets.size());
+    for (std::size_t i = 0; i < m_Targets.size(); ++i)
+        m_Written[i] = m_Frozen[i] = m_Targets[i].Rest;
+}
+
+void PoseMixer::Begin()
+{
+    for (Sum& sum : m_Sums)
+        sum = Sum();
+}
+
+void PoseMixer::Accumulate(Sum& sum, const Pose& pose, std::uint8_t channels, float weight) const
+{
+    if (channels & PositionChannel)
+    {
+        sum.Position += pose.Position * weight;
+        sum.PositionWeight += weight;
+    }
+    if (channels & RotationChannel)
+    {
+        glm::vec4 q = AsVector(pose.Rotation);
+        if (glm::dot(sum.Rotation, q) < 0.0f) q = -q;
+        sum.Rotation += q * weight;
+        sum.RotationWeight += weight;
+    }
+    if (channels & ScaleChannel)
+    {
+        sum.Scale += pose.Scale * weight;
+        sum.ScaleWeight += weight;
+    }
+}
+
+template <bool Shared> void PoseMixer::Sample(const Slot& slot, float time, float weight)
+{
+    KeySpan span;
+    if constexpr (Shared) span = slot.SharedTimes->Locate(time);
+    for (const BoundCurve& curve : slot.Curves)
+    {
+        Sum& sum = m_Sums[curve.Target];
+        if (curve.Position)
+        {
+            glm::vec3 p = Shared ? curve.Position->At(span) : curve.Position->Sample(time);
+            if (curve.PositionIsOffset) p = m_Targets[curve.Target].Rest.Position + p * slot.HumanScale;
+            sum.Position += p * weight;
+            sum.PositionWeight += weight;
+        }
+        if (curve.Rotation)
+        {
+            glm::vec4 q;
+            if constexpr (Shared)
+            {
+                // Blended unnormalised: Write normalises the sum once. Between keys a few
+                // degrees apart the lerp's length differs from 1 by far less than a weight step.
+                const KeyTrack<glm::quat>& track = *curve.Rotation;
+                const glm::quat* keys = track.Values().data();
+                if (track.Size() < 2 || track.Step)
+                    q = AsVector(track.At(span));
+                else
+                {
+                    const glm::vec4 a = AsVector(keys[span.Index]);
+                    glm::vec4 b = AsVector(keys[span.Index + 1]);
+                    if (glm::dot(a, b) < 0.0f) b = -b;
+                    q = a + (b - a) * span.Fraction;
+                }
+            }
+            else
+                q = AsVector(curve.Rotation->Sample(time));
+            // Keep every sample in one hemisphere so opposite-signed twins do not cancel out.
+            const glm::vec4 reference =
+                sum.RotationWeight > 0.0f ? sum.Rotation : AsVector(m_Targets[curve.Target].Rest.Rotation);
+            if (glm::dot(reference, q) < 0.0f) q = -q;
+            sum.Rotation += q * weight;
+            sum.RotationWeight += weight;
+        }
+        if (curve.Scale)
+        {
+            sum.Scale += (Shared ? curve.Scale->At(span) : curve.Scale->Sample(time)) * weight;
+            sum.ScaleWeight += weight;
+        }
+    }
+}
+
+void PoseMixer::AddClip(std::size_t slotIndex, float time, float weight)
+{
+    if (weight < MinWeight || slotIndex >= m_Slots.size()) return;
+    const Slot& slot = m_Slots[slotIndex];
+    if (slot.SharedTimes)
+        Sample<true>(slot, time, weight);
+    else
+        Sample<false>(slot, time, weight);
+}
+
+void PoseMixer::AddFrozen(float weight)
+{
+    if (weight < MinWeight) return;
+    for (std::size_t i = 0; i < m_Targets.size(); ++i)
+        Accumulate(m_Sums[i], m_Frozen[i], m_Targets[i].Channels, weight);
+}
+
+void PoseMixer::Write()
+{
+    for (std::size_t i = 0; i < m_Targets.size(); ++i)
+    {
+        Target& target = m_Targets[i];
+        Transform* node = target.Node.Get();
+        if (!node)
+        {
+            m_LostTargets = true;
+            continue;
+        }
+        Sum& sum = m_Sums[i];
+        Pose& pose = m_Written[i];
+        const Pose& rest = target.Rest;
+        if (target.Channels & PositionChannel)
+        {
+            const float w = sum.PositionWeight;
+            pose.Position = w >= 1.0f ? sum.Position / w : sum.Position + rest.Position * (1.0f - w);
+        }
+        if (target.Channels & RotationChannel)
+        {
+            const float w = sum.RotationWeight;
+            glm::vec4 q = sum.Rotation;
+            if (w < 1.0f)
+            {
+                glm::vec4 r = AsVector(rest.Rotation);
+                if (glm::dot(q, r) < 0.0f) r = -r;
+                q += r * (1.0f - w);
+            }
+            // The transform normalises what it is given; only a sum that cancelled out needs care.
+            pose.Rotation = glm::dot(q, q) > 1e-16f ? glm::quat(q.w, q.x, q.y, q.z) : rest.Rotation;
+        }
+        if (target.Channels & ScaleChannel)
+        {
+            const float w = sum.ScaleWeight;
+            pose.Scale = w >= 1.0f ? sum.Scale / w : sum.Scale + rest.Scale * (1.0f - w);
+        }
+        const bool position = target.Channels & PositionChannel;
+        const bool rotation = target.Channels & RotationChannel;
+        if (position && rotation)
+            node->SetLocalPositionAndRotation(pose.Position, pose.Rotation);
+        else if (position)
+            node->SetLocalPosition(pose.Position);
+        else if (rotation)
+            node->SetLocalRotation(pose.Rotation);
+        if (target.Channels & ScaleChannel) node->SetLocalScale(pose.Scale);
+    }
+}
+
+void PoseMixer::Freeze()
+{
+    m_Frozen = m_Written;
+    for (Pose& pose : m_Frozen)
+        pose.Rotation = glm::normalize(pose.Rotation);
+}
+
+} // namespace engine

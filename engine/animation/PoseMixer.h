@@ -1,0 +1,117 @@
+#pragma once
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/HumanBodyBones.h"
+#include "engine/core/Ref.h"
+#include <array>
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <vector>
+
+namespace engine
+{
+
+class Avatar;
+class Transform;
+
+/// Binds a set of clips to the transforms of one animated hierarchy and mixes weighted samples
+/// of them into a single pose, which it writes to those transforms. Whatever weight the samples
+/// leave over goes to the rest pose, so a bone that only some blended clips animate eases
+/// towards rest instead of snapping. Everything is sized at Bind: mixing allocates nothing.
+class PoseMixer
+{
+public:
+    /// Humanoid bones of the hierarchy (null where missing), for clips that drive bones by name.
+    using BoneTable = std::array<Transform*, HumanBoneCount>;
+
+    /// Resolves every curve of `clips` below `root`: humanoid curves through `bones`, the others
+    /// by path. Rest poses come from `avatar` for its bones and otherwise from the transforms as
+    /// they are now, except for transforms this mixer had bound before (they keep their rest).
+    void Bind(Transform& root, const std::vector<const AnimationClip*>& clips, const Avatar* avatar,
+              const BoneTable& bones);
+    void Clear();
+
+    /// Starts a new pose with no samples in it.
+    void Begin();
+    /// Adds clip `slot` (its index in the bound list) sampled at clip time `time`.
+    void AddClip(std::size_t slot, float time, float weight);
+    /// Adds the pose frozen by the last Freeze.
+    void AddFrozen(float weight);
+    /// Completes the pose and writes it to the transforms.
+    void Write();
+    /// Keeps the pose written last, to fade out from when a cross-fade is interrupted.
+    void Freeze();
+
+    /// Whether a bound transform has been destroyed since Bind (the skeleton was swapped).
+    bool LostTargets() const { return m_LostTargets; }
+    std::size_t TargetCount() const { return m_Targets.size(); }
+    /// Scale applied to hips offsets and root motion of clip `slot` (skin hips over reference hips).
+    float HumanScale(std::size_t slot) const { return m_Slots[slot].HumanScale; }
+
+private:
+    enum ChannelBits : std::uint8_t
+    {
+        PositionChannel = 1,
+        RotationChannel = 2,
+        ScaleChannel = 4,
+    };
+
+    struct Pose
+    {
+        glm::vec3 Position{0.0f};
+        glm::quat Rotation{1, 0, 0, 0};
+        glm::vec3 Scale{1.0f};
+    };
+
+    struct Target
+    {
+        Ref<Transform> Node;
+        Transform* Raw = nullptr;
+        Pose Rest;
+        std::uint8_t Channels = 0;
+    };
+
+    struct Sum
+    {
+        glm::vec3 Position{0.0f};
+        glm::vec4 Rotation{0.0f};
+        glm::vec3 Scale{0.0f};
+        float PositionWeight = 0.0f;
+        float RotationWeight = 0.0f;
+        float ScaleWeight = 0.0f;
+    };
+
+    /// A curve of a bound clip with the target it drives, packed for the sampling loop.
+    struct BoundCurve
+    {
+        const KeyTrack<glm::vec3>* Position = nullptr;
+        const KeyTrack<glm::quat>* Rotation = nullptr;
+        const KeyTrack<glm::vec3>* Scale = nullptr;
+        std::uint32_t Target = 0;
+        /// Hips positions of humanoid clips are offsets from the rest pose.
+        bool PositionIsOffset = false;
+    };
+
+    struct Slot
+    {
+        const AnimationClip* Clip = nullptr;
+        std::vector<BoundCurve> Curves;
+        /// Set when every bound track has these same key times (baked clips): one lookup serves all.
+        const KeyTimes* SharedTimes = nullptr;
+        float HumanScale = 1.0f;
+    };
+
+    template <bool Shared> void Sample(const Slot& slot, float time, float weight);
+    std::int32_t TargetFor(Transform& node, const Avatar* avatar, const BoneTable& bones,
+                           const std::vector<Target>& previous);
+    void Accumulate(Sum& sum, const Pose& pose, std::uint8_t channels, float weight) const;
+
+    std::vector<Target> m_Targets;
+    std::vector<Sum> m_Sums;
+    std::vector<Pose> m_Written;
+    std::vector<Pose> m_Frozen;
+    std::vector<Slot> m_Slots;
+    bool m_LostTargets = false;
+};
+
+} // namespace engine
