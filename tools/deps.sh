@@ -12,6 +12,9 @@ GOALRUSH_PACKAGES=(
 
 goalrush_missing_packages() {
   local pkg missing=()
+  # Node.js runs the glTF validator; a machine may already have it from another source with npm inside.
+  command -v node >/dev/null 2>&1 || missing+=(nodejs)
+  command -v npm >/dev/null 2>&1 || missing+=(npm)
   for pkg in "${GOALRUSH_PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
   done
@@ -39,4 +42,14 @@ goalrush_build() {
     cmake --preset "$preset" >/dev/null || return 1
   fi
   cmake --build --preset "$preset" -- -k 0 || return 1
+}
+
+# The glTF validator (an npm package, pinned by its lock file) for the content checks.
+goalrush_ensure_validator() {
+  local dir=tools/contentgen/validator
+  [ -d "$dir/node_modules/gltf-validator" ] && return 0
+  (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error >/dev/null) || {
+    echo "could not install the glTF validator (npm ci in $dir)" >&2
+    return 1
+  }
 }
