@@ -114,8 +114,6 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, const 
         throw UsageError("--frames and --seconds exclude each other");
     if (line.ScreenshotFile.empty() != !line.ScreenshotAt)
         throw UsageError("--screenshot FILE and --at SECONDS go together");
-    if (line.Levels && line.Bot.empty())
-        throw UsageError("--levels needs --bot");
     if (line.App.ContentFolder.empty())
         line.App.ContentFolder = FindContent(executable);
     if (!std::filesystem::is_directory(line.App.ContentFolder))

@@ -3,7 +3,17 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/GameObject.h"
 #include "engine/prefs/Prefs.h"
+#include "core/Events.h"
+#include "core/eventbus/EventHandler.h"
+#include "economy/Coins.h"
+#include "game/GameManager.h"
+#include "game/LevelData.h"
+#include "game/LevelManager.h"
+#include "ui/UIManager.h"
+#include "ui/UILoseWindow.h"
+#include "ui/UIWinWindow.h"
 #include <cmath>
 #include <stdexcept>
 
@@ -25,6 +35,19 @@ TraceObserver::TraceObserver(const std::string& path)
 
 TraceObserver::~TraceObserver()
 {
+    if (m_Attached)
+    {
+        if (GameManager* game = GameManager::Instance())
+            game->OnStageChanged().Remove({this, &TraceObserver::OnStage});
+        if (LevelManager* levels = LevelManager::Instance())
+        {
+            levels->OnLevelStarted().Remove({this, &TraceObserver::OnLevelStarted});
+            levels->OnLevelCompleted().Remove({this, &TraceObserver::OnLevelCompleted});
+        }
+        Coins::OnValueChanged().Remove({this, &TraceObserver::OnCoins});
+        eventbus::EventHandler::Unsubscribe(Events::OnGoalResult, this, &TraceObserver::OnGoalResult);
+        eventbus::EventHandler::Unsubscribe(Events::OnKick, this, &TraceObserver::OnKick);
+    }
     engine::Log::OnLine().Remove({this, &TraceObserver::OnLog});
     engine::Prefs::OnWrite().Remove({this, &TraceObserver::OnPref});
     engine::AudioDevice::OnPlay().Remove({this, &TraceObserver::OnSound});
@@ -36,7 +59,8 @@ TraceObserver::~TraceObserver()
 
 void TraceObserver::Write(std::string_view kind, nlohmann::json fields)
 {
-    nlohmann::json line = nlohmann::json::object();
+    // Ordered, so every line reads frame, t, ev, then the event's own fields.
+    nlohmann::ordered_json line = nlohmann::ordered_json::object();
     line["frame"] = engine::Time::FrameCount();
     // Rounded to microseconds so that the text is the same on every run.
     line["t"] = std::round(engine::Time::Seconds() * 1e6) / 1e6;
@@ -58,4 +82,68 @@ void TraceObserver::OnPref(std::string_view key, std::string_view value)
 void TraceObserver::OnSound(const engine::AudioPlay& play)
 {
     Write("sound", {{"clip", play.Clip ? play.Clip->Name() : std::string()}, {"source", play.SourceName}});
+}
+
+namespace
+{
+const char* StageName(int stage)
+{
+    static const char* const names[] = {"Menu", "Dribbling", "Kicking", "Waiting"};
+    return stage >= 0 && stage < 4 ? names[stage] : "Unknown";
+}
+} // namespace
+
+void TraceObserver::AttachToScene()
+{
+    if (m_Attached)
+        return;
+    m_Attached = true;
+    if (GameManager* game = GameManager::Instance())
+        game->OnStageChanged().Add({this, &TraceObserver::OnStage});
+    if (LevelManager* levels = LevelManager::Instance())
+    {
+        levels->OnLevelStarted().Add({this, &TraceObserver::OnLevelStarted});
+        levels->OnLevelCompleted().Add({this, &TraceObserver::OnLevelCompleted});
+    }
+    Coins::OnValueChanged().Add({this, &TraceObserver::OnCoins});
+    eventbus::EventHandler::Subscribe(Events::OnGoalResult, this, &TraceObserver::OnGoalResult);
+    eventbus::EventHandler::Subscribe(Events::OnKick, this, &TraceObserver::OnKick);
+    if (UIManager* ui = UIManager::Instance())
+    {
+        Watch("menu", ui->Menu());
+        Watch("win", ui->WinWindow() ? &ui->WinWindow()->GetGameObject() : nullptr);
+        Watch("lose", ui->LoseWindow() ? &ui->LoseWindow()->GetGameObject() : nullptr);
+    }
+}
+
+void TraceObserver::Watch(std::string name, engine::GameObject* object)
+{
+    if (!object)
+        return;
+    m_Windows.push_back({std::move(name), engine::Ref<engine::GameObject>(object), object->ActiveInHierarchy()});
+}
+
+void TraceObserver::AfterFrame()
+{
+    for (WatchedWindow& window : m_Windows)
+    {
+        const bool open = window.Object && window.Object->ActiveInHierarchy();
+        if (open == window.Open)
+            continue;
+        window.Open = open;
+        Write("window", {{"name", window.Name}, {"open", open}});
+    }
+}
+
+void TraceObserver::OnStage(GameManager::GameStage stage)
+{
+    Write("stage", {{"stage", StageName(static_cast<int>(stage))}});
+}
+void TraceObserver::OnLevelStarted(const LevelData& level) { Write("level_started", {{"index", level.Index()}}); }
+void TraceObserver::OnLevelCompleted(const LevelData& level) { Write("level_completed", {{"index", level.Index()}}); }
+void TraceObserver::OnCoins(int value) { Write("coins", {{"value", value}}); }
+void TraceObserver::OnGoalResult(bool win) { Write("goal_result", {{"win", win}}); }
+void TraceObserver::OnKick(glm::vec3 impulse)
+{
+    Write("kick", {{"impulse", {impulse.x, impulse.y, impulse.z}}});
 }

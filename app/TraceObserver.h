@@ -1,13 +1,19 @@
 #pragma once
+#include "engine/core/Ref.h"
+#include "game/GameManager.h"
 #include <cstdio>
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine
 {
 struct AudioPlay;
-}
+class GameObject;
+} // namespace engine
+class LevelData;
 
 /// Writes the run as JSON lines ({"frame": N, "t": seconds, "ev": KIND, ...}) by listening to the
 /// game's public events and to the device and SDK layers; game classes carry no tracing code.
@@ -20,13 +26,34 @@ public:
     TraceObserver(const TraceObserver&) = delete;
     TraceObserver& operator=(const TraceObserver&) = delete;
 
+    /// Listens to the scene's managers; call once the scene is loaded, before the first frame.
+    void AttachToScene();
+    /// Once per frame: notices windows opening and closing.
+    void AfterFrame();
+
     void Write(std::string_view kind, nlohmann::json fields = nlohmann::json::object());
 
 private:
+    struct WatchedWindow
+    {
+        std::string Name;
+        engine::Ref<engine::GameObject> Object;
+        bool Open = false;
+    };
+
     void OnLog(std::string_view text);
     void OnPref(std::string_view key, std::string_view value);
     void OnSound(const engine::AudioPlay& play);
+    void OnStage(GameManager::GameStage stage);
+    void OnLevelStarted(const LevelData& level);
+    void OnLevelCompleted(const LevelData& level);
+    void OnCoins(int value);
+    void OnGoalResult(bool win);
+    void OnKick(glm::vec3 impulse);
+    void Watch(std::string name, engine::GameObject* object);
 
     std::FILE* m_File = nullptr;
     bool m_OwnsFile = false;
+    bool m_Attached = false;
+    std::vector<WatchedWindow> m_Windows;
 };

@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "LevelLimit.h"
 #include "TraceObserver.h"
 #include "engine/app/Application.h"
 #include "engine/reflect/ContentError.h"
@@ -57,9 +58,22 @@ int main(int argc, char** argv)
                 text += " (and " + std::to_string(messages.size() - 1) + " more)";
             return Fail(text);
         }
+        std::unique_ptr<LevelLimit> limit;
+        if (line.Levels)
+        {
+            limit = std::make_unique<LevelLimit>(*line.Levels);
+            limit->AttachToScene();
+        }
+        if (trace)
+            trace->AttachToScene();
         while (app.Frame())
         {
+            if (trace)
+                trace->AfterFrame();
+            if (limit && limit->Reached())
+                break;
         }
+        limit.reset();
         app.Shutdown();
     }
     catch (const engine::ContentError& e)

@@ -67,6 +67,10 @@ void Application::Start()
     // Process-wide state (the event bus, service flags) starts clean before any hook can run.
     Startup::RunBeforeSceneLoad();
 
+    // The game refuses to start on bad content anywhere, not only on what the first level uses.
+    if (std::vector<std::string> faults = m_Assets->ValidateAll(); !faults.empty())
+        throw ContentError(std::move(faults));
+
     const std::string scenePath = m_Options.ScenePath;
     Template* scene = m_Assets->Load<Template>(scenePath);
     if (!scene)

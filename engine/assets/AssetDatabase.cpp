@@ -246,8 +246,14 @@ std::vector<std::string> AssetDatabase::ValidateAll()
     std::vector<std::string> folders {""};
     std::error_code error;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(m_Root, error))
-        if (entry.is_directory())
-            folders.push_back(std::filesystem::relative(entry.path(), m_Root).generic_string());
+    {
+        if (!entry.is_directory())
+            continue;
+        const std::string folder = std::filesystem::relative(entry.path(), m_Root).generic_string();
+        // Settings are read by the application, not loaded as assets.
+        if (folder != "Settings" && folder.rfind("Settings/", 0) != 0)
+            folders.push_back(folder);
+    }
     std::sort(folders.begin(), folders.end());
     for (const std::string& folder : folders)
     {

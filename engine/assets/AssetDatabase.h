@@ -45,7 +45,7 @@ public:
         return found;
     }
 
-    /// Loads every asset under the root and returns all faults, one message each.
+    /// Loads every asset under the root (the Settings folder aside) and returns all faults, one message each.
     std::vector<std::string> ValidateAll();
 
     /// Readers for other file kinds by extension (".gltf", ".ogg"); JSON is built in.

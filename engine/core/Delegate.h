@@ -80,10 +80,20 @@ private:
         return std::bit_cast<V>(bytes);
     }
 
+    // GCC 12 warns when a member-function pointer is called on a receiver smaller than a vtable
+    // pointer: it cannot see that the virtual branch is never taken for such types.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     template <class T, class M> static R CallMember(const Delegate& d, Args... args)
     {
         return (static_cast<T*>(d.m_Receiver)->*d.template Load<M>())(std::forward<Args>(args)...);
     }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     static R CallFree(const Delegate& d, Args... args)
     {
         return d.template Load<R (*)(Args...)>()(std::forward<Args>(args)...);

@@ -20,7 +20,7 @@ TEST(CommandLineTest, BadArgumentsExitTwoWithOneLine)
 {
     const auto dir = ScratchFolder("args");
     const char* cases[] = {"--bogus", "--frames", "--frames -1", "--frames 10 --seconds 2", "--seconds abc",
-                           "--bot fly", "--levels 3", "--screenshot x.png", "--content /nonexistent/folder"};
+                           "--bot fly", "--levels 0", "--screenshot x.png", "--content /nonexistent/folder"};
     for (const char* args : cases)
     {
         const RunResult run = RunGame(std::string("--headless ") + args, dir);

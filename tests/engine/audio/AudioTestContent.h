@@ -26,7 +26,8 @@ inline void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v)
 
 inline void PutTag(std::vector<std::uint8_t>& out, const char* tag)
 {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
 /// How a test WAV file is laid out; defaults make a plain 16-bit mono PCM file.

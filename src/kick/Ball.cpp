@@ -1,0 +1,4 @@
+#include "kick/Ball.h"
+#include "engine/reflect/Reflect.h"
+
+static const engine::Registrar<Ball> Registration("Ball");

@@ -1,0 +1,4 @@
+#include "kick/SoccerGoal.h"
+#include "engine/reflect/Reflect.h"
+
+static const engine::Registrar<SoccerGoal> Registration("SoccerGoal");

@@ -1,0 +1,69 @@
+#include "ui/UIWinWindow.h"
+#include "economy/Coins.h"
+#include "engine/assets/Template.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/tween/Tween.h"
+#include "game/GameManager.h"
+#include "ui/UICoins.h"
+#include <glm/gtc/quaternion.hpp>
+
+static const engine::Registrar<UIWinWindow> Registration("UIWinWindow");
+
+void UIWinWindow::Reflect(engine::TypeBuilder<UIWinWindow>& type)
+{
+    type.Base<UIFinishWindow>()
+        .Field("m_CoinAmount", &UIWinWindow::m_CoinAmount)
+        .Field("m_Coins", &UIWinWindow::m_Coins)
+        .Field("m_CoinTemplate", &UIWinWindow::m_CoinTemplate)
+        .Field("m_CoinSpawnTransform", &UIWinWindow::m_CoinSpawnTransform);
+}
+
+void UIWinWindow::Open()
+{
+    UIFinishWindow::Open();
+    AnimateCoins();
+}
+
+void UIWinWindow::OnAutoClose()
+{
+    if (GameManager* game = GameManager::Instance()) game->NextLevel();
+}
+
+namespace
+{
+/// A coin has landed: it is credited before it goes, and it goes only if nothing took it already.
+struct CoinLanding
+{
+    engine::Ref<engine::GameObject> Coin;
+
+    void operator()() const
+    {
+        Coins::SetValue(Coins::Value() + 1);
+        if (engine::GameObject* coin = Coin.Get()) coin->GetWorld().Destroy(*coin);
+    }
+};
+} // namespace
+
+void UIWinWindow::AnimateCoins()
+{
+    if (!m_CoinTemplate || !m_CoinSpawnTransform || !m_Coins) return;
+    engine::Transform& spawn = *m_CoinSpawnTransform;
+    // Read once: coins already in flight keep their target if the label moves.
+    const glm::vec3 target = m_Coins->GetTransform().Position();
+
+    engine::Template::Placement placement;
+    placement.Parent = &spawn;
+    placement.Position = spawn.Position();
+    placement.Rotation = glm::identity<glm::quat>();
+    for (int i = 0; i < m_CoinAmount; ++i)
+    {
+        engine::GameObject* coin = m_CoinTemplate->Instantiate(GetWorld(), placement);
+        if (!coin) continue;
+        const float duration = engine::Random::Range(MinCoinFlight, MaxCoinFlight);
+        engine::Tween::Move(coin->GetTransform(), target, duration)
+            .SetEase(engine::Ease::InBack)
+            .OnComplete(engine::Delegate<void()>::FromCallable(CoinLanding{coin}));
+    }
+}

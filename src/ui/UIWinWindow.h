@@ -1,0 +1,38 @@
+#pragma once
+#include "engine/core/Ref.h"
+#include "ui/UIFinishWindow.h"
+
+namespace engine
+{
+class Template;
+class Transform;
+} // namespace engine
+class UICoins;
+
+/// The window after a won level: it flies coins from its spawn point into the HUD's coin label,
+/// crediting one coin as each lands, and moves on to the next level when it closes itself.
+class UIWinWindow : public UIFinishWindow
+{
+public:
+    static constexpr int DefaultCoinAmount = 25;
+    /// Each coin's flight takes a duration drawn from this range (both ends included).
+    static constexpr float MinCoinFlight = 0.5f;
+    static constexpr float MaxCoinFlight = 1.75f;
+
+    void Open() override;
+    void OnAutoClose() override;
+
+    static void Reflect(engine::TypeBuilder<UIWinWindow>& type);
+
+private:
+    void AnimateCoins();
+
+    /// Coins flown and credited per win.
+    int m_CoinAmount = DefaultCoinAmount;
+    /// The label the coins fly to.
+    engine::Ref<UICoins> m_Coins;
+    /// One flying coin, a UI image.
+    const engine::Template* m_CoinTemplate = nullptr;
+    /// Where the coins appear, and their parent while they fly.
+    engine::Ref<engine::Transform> m_CoinSpawnTransform;
+};
