@@ -147,3 +147,5 @@ void TraceObserver::OnKick(glm::vec3 impulse)
 {
     Write("kick", {{"impulse", {impulse.x, impulse.y, impulse.z}}});
 }
+
+void TraceObserver::Flush() { std::fflush(m_File); }

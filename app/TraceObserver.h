@@ -32,6 +32,7 @@ public:
     void AfterFrame();
 
     void Write(std::string_view kind, nlohmann::json fields = nlohmann::json::object());
+    void Flush();
 
 private:
     struct WatchedWindow

@@ -77,11 +77,14 @@ TEST_P(UIManagerPointerTest, ATapOutsideButtonsStartsTheLevelAndATapOnAButtonDoe
     EXPECT_EQ(m_Recorder.Clicks, 1);
     EXPECT_EQ(m_Game->Stage(), Stage::Menu);
     EXPECT_EQ(StartsSoFar(), 0);
+    // The coin counter's panel takes the pointer too: a tap on the balance is not a tap on the pitch.
+    Tap(CentreOf("HUD/Coins"));
+    EXPECT_EQ(m_Game->Stage(), Stage::Menu);
+    EXPECT_EQ(StartsSoFar(), 0);
 
-    // The HUD, the hint and the menu's own label take no hits: tapping on them is tapping the pitch.
-    const char* pitch[] = {
-        "Menu/TapToPlay",         "HUD/Coins",          "HUD/Level", "HUD/LevelProgressBar",
-        "TutorialStage1/Caption", "TutorialStage1/Hand"};
+    // The rest of the HUD, the hint and the menu's own label take no hits: tapping on them is tapping the pitch.
+    const char* pitch[] = {"Menu/TapToPlay",         "HUD/Level",          "HUD/LevelProgressBar",
+                           "TutorialStage1/Caption", "TutorialStage1/Hand"};
     for (const char* place : pitch)
     {
         SCOPED_TRACE(place);
