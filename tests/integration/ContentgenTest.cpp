@@ -1,9 +1,13 @@
-// Checks the built-in models, clips and animator controllers that tools/contentgen writes into
-// content/: that the committed files are what the generator makes today, that they are sound
-// glTF, and that the motion does what the game relies on (footsteps, the kick's contact, root
-// motion, states that name real clips).
+// Checks the built-in models, clips, animator controllers and shop icons that tools/contentgen
+// writes into content/: that the committed files are what the generator makes today, that they
+// are sound glTF, that the motion does what the game relies on (footsteps, the kick's contact,
+// root motion, states that name real clips), and that every shop item shows its picture.
 #include "GltfFile.h"
 #include "Harness.h"
+#include "economy/BallData.h"
+#include "economy/SkinData.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/ui/Sprite.h"
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -12,6 +16,7 @@
 #include <map>
 #include <numeric>
 #include <set>
+#include <stb_image.h>
 #include <tuple>
 
 namespace fs = std::filesystem;
@@ -19,7 +24,7 @@ namespace fs = std::filesystem;
 namespace
 {
 const fs::path Content = fs::path(GOALRUSH_SOURCE_DIR) / "content";
-const char* const GeneratedFolders[] = {"Models", "Animations", "Animators"};
+const char* const GeneratedFolders[] = {"Models", "Animations", "Animators", "UI/Icons"};
 
 /// The humanoid bones and their parents, as every character model and clip lays them out.
 const std::array<std::pair<const char*, const char*>, 19> Skeleton = {{
@@ -158,7 +163,50 @@ TEST(ContentgenTest, CommittedContentIsWhatTheGeneratorWritesToday)
             EXPECT_TRUE(generated.count(entry.path().filename().string()))
                 << entry.path() << " is not written by contentgen any more";
     }
-    EXPECT_GT(compared, 40u);
+    EXPECT_GT(compared, 70u);
+}
+
+TEST(ContentgenTest, EveryShopItemShowsItsOwnIconAsAWholeSquarePng)
+{
+    engine::AssetDatabase assets(Content);
+    std::vector<const BaseSkinData*> items;
+    for (const SkinData* skin : assets.LoadAll<SkinData>("Skins"))
+        items.push_back(skin);
+    for (const BallData* ball : assets.LoadAll<BallData>("Balls"))
+        items.push_back(ball);
+    ASSERT_GE(items.size(), 16u);
+
+    std::set<std::string> pictures;
+    for (const BaseSkinData* item : items)
+    {
+        SCOPED_TRACE(item->Name());
+        const engine::Sprite* icon = item->Icon();
+        ASSERT_NE(icon, nullptr) << "no m_Icon";
+        EXPECT_EQ(icon->Path(), "UI/Icons/" + item->Name()) << "the icon of another item";
+        // The sprite is data only: nothing checks its texture until the shop first draws it.
+        const fs::path texture = Content / icon->TexturePath();
+        ASSERT_TRUE(fs::is_regular_file(texture)) << texture;
+        const std::string bytes = ReadFile(texture);
+        EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+        int width = 0, height = 0, channels = 0;
+        ASSERT_TRUE(stbi_info(texture.c_str(), &width, &height, &channels)) << stbi_failure_reason();
+        EXPECT_EQ(width, 256);
+        EXPECT_EQ(height, 256);
+        EXPECT_EQ(channels, 4) << "an icon needs its alpha to sit on the shop's cards";
+        EXPECT_EQ(icon->PixelRect(), glm::vec4(0.0f, 0.0f, 256.0f, 256.0f));
+
+        // Transparent around the picture, solid in the middle.
+        stbi_uc* pixels = stbi_load(texture.c_str(), &width, &height, &channels, 4);
+        ASSERT_NE(pixels, nullptr);
+        auto alpha = [&](int x, int y) { return pixels[(y * width + x) * 4 + 3]; };
+        EXPECT_EQ(alpha(0, 0), 0);
+        EXPECT_EQ(alpha(width - 1, 0), 0);
+        EXPECT_EQ(alpha(width / 2, 0), 0);
+        EXPECT_EQ(alpha(width / 2, height / 2), 255);
+        stbi_image_free(pixels);
+        pictures.insert(bytes);
+    }
+    EXPECT_EQ(pictures.size(), items.size()) << "two shop items share a picture";
 }
 
 TEST(ContentgenTest, CharacterModelsCarryTheSharedSkeletonInTheirOwnProportions)

@@ -143,6 +143,26 @@ const std::vector<BallStyle>& BallStyles()
     return styles;
 }
 
+const std::vector<BallPanel>& BallPanels()
+{
+    static const std::vector<BallPanel> panels = []
+    {
+        const Icosahedron& ico = Ico();
+        std::vector<BallPanel> all;
+        for (int v = 0; v < 12; ++v)
+            all.push_back({true, v, ico.Vertices[v]});
+        for (int f = 0; f < 20; ++f)
+        {
+            const auto& face = ico.Faces[f];
+            all.push_back(
+                {false, f,
+                 glm::normalize(ico.Vertices[face[0]] + ico.Vertices[face[1]] + ico.Vertices[face[2]])});
+        }
+        return all;
+    }();
+    return panels;
+}
+
 MeshData BuildBallMesh(const BallStyle& style)
 {
     return Sphere(style);

@@ -30,6 +30,10 @@ struct BallStyle
 /// The built-in ball skins; "Ball_B0011", the classic black and white, comes first.
 const std::vector<BallStyle>& BallStyles();
 
+/// The 32 panels of the pattern, pentagons (by icosahedron vertex) then hexagons (by face), as
+/// `BallStyle::PanelColor` sees them.
+const std::vector<BallPanel>& BallPanels();
+
 /// The ball's sphere, centred on its origin.
 MeshData BuildBallMesh(const BallStyle& style);
 

@@ -4,6 +4,7 @@
 #include "CharacterModel.h"
 #include "ClipDefinition.h"
 #include "HandGesture.h"
+#include "ShopIcons.h"
 #include <fstream>
 #include <stdexcept>
 
@@ -23,6 +24,15 @@ std::vector<GeneratedFile> GenerateContent()
         files.push_back({"Animations/" + gesture.Name + ".gltf", std::move(gesture.Text)});
     for (ControllerFile& controller : BuildAnimatorControllers())
         files.push_back({"Animators/" + controller.Name + ".json", std::move(controller.Text)});
+    auto icon = [&](const std::string& name, std::string png)
+    {
+        files.push_back({"UI/Icons/" + name + ".png", std::move(png)});
+        files.push_back({"UI/Icons/" + name + ".json", IconSprite(name)});
+    };
+    for (const CharacterStyle& style : CharacterStyles())
+        icon(style.Name, PaintSkinIcon(style));
+    for (const BallStyle& style : BallStyles())
+        icon(style.Name, PaintBallIcon(style));
     return files;
 }
 

@@ -14,7 +14,8 @@ struct GeneratedFile
     std::string Text;
 };
 
-/// Every file the generator owns: Models/*.gltf, Animations/*.gltf and Animators/*.json.
+/// Every file the generator owns: Models/*.gltf, Animations/*.gltf, Animators/*.json and the shop
+/// icons UI/Icons/*.png with their Sprite assets UI/Icons/*.json.
 std::vector<GeneratedFile> GenerateContent();
 
 /// Writes the files under `contentRoot`, creating folders as needed; returns how many were written.

@@ -1,7 +1,7 @@
-// contentgen: writes the built-in character and ball models, their clips and the animator
-// controllers into a content folder. Output is deterministic: run it again and git stays clean.
+// contentgen: writes the built-in character and ball models, their clips, the animator
+// controllers and the shop icons into a content folder. Output is deterministic: run it again and git stays clean.
 //
-//   contentgen --out DIR      write Models/, Animations/ and Animators/ under DIR
+//   contentgen --out DIR      write Models/, Animations/, Animators/ and UI/Icons/ under DIR
 //   contentgen --report       print how each clip moves (lengths, root motion, ground contact)
 #include "CharacterModel.h"
 #include "ClipDefinition.h"
