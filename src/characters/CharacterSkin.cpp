@@ -1,4 +1,5 @@
 #include "characters/CharacterSkin.h"
-#include "engine/reflect/Reflect.h"
 
 static const engine::Registrar<CharacterSkin> Registration("CharacterSkin");
+
+void CharacterSkin::Reflect(engine::TypeBuilder<CharacterSkin>&) {}

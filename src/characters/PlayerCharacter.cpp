@@ -1,4 +1,65 @@
 #include "characters/PlayerCharacter.h"
-#include "engine/reflect/Reflect.h"
+#include "audio/AudioManager.h"
+#include "audio/SoundData.h"
+#include "characters/Abilities.h"
+#include "characters/AnimatorMonitor.h"
+#include "characters/CameraController.h"
+#include "core/Events.h"
+#include "core/eventbus/EventHandler.h"
+#include "economy/SkinData.h"
+#include "game/GameManager.h"
+#include "game/SaveManager.h"
 
 static const engine::Registrar<PlayerCharacter> Registration("PlayerCharacter");
+
+void PlayerCharacter::Reflect(engine::TypeBuilder<PlayerCharacter>& type)
+{
+    type.Base<BaseCharacter>();
+}
+
+void PlayerCharacter::Awake()
+{
+    BaseCharacter::Awake();
+    eventbus::EventHandler::Subscribe(Events::OnGoalResult, this, &PlayerCharacter::OnGoalResult);
+}
+
+void PlayerCharacter::Start()
+{
+    BaseCharacter::Start();
+    if (GameManager* game = GameManager::Instance())
+    {
+        if (CameraController* camera = game->CameraController()) camera->SetTarget(&GetTransform());
+    }
+    if (const SkinData* skin = SaveManager::CurrentSkinData()) SetSkin(*skin);
+}
+
+void PlayerCharacter::OnDestroy()
+{
+    BaseCharacter::OnDestroy();
+    eventbus::EventHandler::Unsubscribe(Events::OnGoalResult, this, &PlayerCharacter::OnGoalResult);
+}
+
+void PlayerCharacter::DoFall()
+{
+    GameManager* game = GameManager::Instance();
+    if (!game || game->Stage() != GameManager::GameStage::Dribbling) return;
+    if (::AnimatorMonitor* monitor = AnimatorMonitor())
+    {
+        if (engine::Animator* animator = monitor->Animator()) animator->SetApplyRootMotion(true);
+        monitor->SetAbilityIndexParameter(Abilities::Fall);
+    }
+    if (const ::SoundData* sounds = game->SoundData())
+    {
+        if (AudioManager* audio = AudioManager::Instance())
+            audio->PlayAudioClipSet(sounds->FallSounds(), 1.0f);
+    }
+    game->OnPlayerFall();
+}
+
+void PlayerCharacter::OnGoalResult(bool isWin)
+{
+    ::AnimatorMonitor* monitor = AnimatorMonitor();
+    if (!monitor) return;
+    monitor->SetAbilityIndexParameter(Abilities::FinishAnimation);
+    monitor->SetAbilityIndexIntDataParameter(isWin ? 0 : 1);
+}

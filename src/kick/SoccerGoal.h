@@ -1,7 +1,10 @@
 #pragma once
 #include "engine/core/Behaviour.h"
 
-/// The goal of a level, on a trigger volume that the ball enters when it scores.
+/// The goal of a level, on the trigger volume behind the line: the ball entering it while the
+/// shot is on (`Kicking`) is a goal. Its position is also where the footballer turns to shoot.
 class SoccerGoal : public engine::Behaviour
 {
+public:
+    void OnTriggerEnter(engine::Collider& other) override;
 };

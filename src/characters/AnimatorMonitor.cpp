@@ -1,0 +1,63 @@
+#include "characters/AnimatorMonitor.h"
+#include "core/eventbus/EventHandler.h"
+#include "engine/core/GameObject.h"
+
+static const engine::Registrar<AnimatorMonitor> Registration("AnimatorMonitor");
+
+void AnimatorMonitor::Reflect(engine::TypeBuilder<AnimatorMonitor>& type)
+{
+    type.Operation<&AnimatorMonitor::ExecuteEvent>("ExecuteEvent");
+}
+
+void AnimatorMonitor::Awake()
+{
+    // The root's own animator comes first in the search, before any animator inside the skin.
+    m_Animator = GetComponentInChildren<engine::Animator>();
+}
+
+void AnimatorMonitor::SetHorizontalParameter(float value)
+{
+    if (m_Animator) m_Animator->SetFloat(HorizontalHash, value);
+}
+
+void AnimatorMonitor::SetVerticalParameter(float value)
+{
+    if (m_Animator) m_Animator->SetFloat(VerticalHash, value);
+}
+
+void AnimatorMonitor::SetIsMovingParameter(bool value)
+{
+    if (m_Animator) m_Animator->SetBool(IsMovingHash, value);
+}
+
+void AnimatorMonitor::SetIsKickingParameter(bool value)
+{
+    if (m_Animator) m_Animator->SetBool(IsKickingHash, value);
+}
+
+void AnimatorMonitor::SetAbilityIndexParameter(int index)
+{
+    if (m_Animator) m_Animator->SetInteger(AbilityIndexHash, index);
+}
+
+void AnimatorMonitor::SetAbilityIndexIntDataParameter(int data)
+{
+    if (m_Animator) m_Animator->SetInteger(AbilityIndexIntDataHash, data);
+}
+
+void AnimatorMonitor::ChangeAvatar(const engine::Avatar* newAvatar)
+{
+    if (!m_Animator) return;
+    m_Animator->SetAvatar(newAvatar);
+    m_Animator->Rebind();
+    // Cycling the root restarts the animator on the new skeleton and lets every component on the
+    // character re-resolve what it holds of the old one.
+    engine::GameObject& root = GetGameObject();
+    root.SetActive(false);
+    root.SetActive(true);
+}
+
+void AnimatorMonitor::ExecuteEvent(std::string_view eventName)
+{
+    eventbus::EventHandler::Execute(eventName);
+}
