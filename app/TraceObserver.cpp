@@ -70,6 +70,7 @@ void TraceObserver::Write(std::string_view kind, nlohmann::json fields)
     const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::fputs(text.c_str(), m_File);
     std::fputc('\n', m_File);
+    m_Unflushed = true;
 }
 
 void TraceObserver::OnLog(std::string_view text) { Write("log", {{"text", text}}); }
@@ -132,6 +133,12 @@ void TraceObserver::AfterFrame()
             continue;
         window.Open = open;
         Write("window", {{"name", window.Name}, {"open", open}});
+    }
+    // Each frame's lines reach the file, so a run that is killed keeps its trace up to there.
+    if (m_Unflushed)
+    {
+        std::fflush(m_File);
+        m_Unflushed = false;
     }
 }
 

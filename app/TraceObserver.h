@@ -56,5 +56,6 @@ private:
     std::FILE* m_File = nullptr;
     bool m_OwnsFile = false;
     bool m_Attached = false;
+    bool m_Unflushed = false;
     std::vector<WatchedWindow> m_Windows;
 };

@@ -3,7 +3,9 @@
 #include "TraceObserver.h"
 #include "engine/app/Application.h"
 #include "engine/reflect/ContentError.h"
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,8 +39,14 @@ int main(int argc, char** argv)
         return 0;
     }
     line.App.InputFile = line.InputFile;
-    if (!line.App.Headless)
-        line.App.Headless = true; // the window arrives with the renderer; until then every run is headless
+    // The window arrives with the renderer; until then a windowed run plays headless in real time.
+    const bool pace = !line.App.Headless;
+    if (pace)
+    {
+        line.App.Headless = true;
+        std::fprintf(stderr, "goalrush: no renderer in this build yet: playing headless in real time (Ctrl+C stops; "
+                             "--trace - shows what happens)\n");
+    }
 
     std::unique_ptr<TraceObserver> trace;
     try
@@ -66,8 +74,14 @@ int main(int argc, char** argv)
         }
         if (trace)
             trace->AttachToScene();
+        auto nextFrame = std::chrono::steady_clock::now();
         while (app.Frame())
         {
+            if (pace)
+            {
+                nextFrame += std::chrono::microseconds(static_cast<long>(engine::Application::HeadlessFrameTime * 1e6));
+                std::this_thread::sleep_until(nextFrame);
+            }
             if (trace)
                 trace->AfterFrame();
             if (limit && limit->Reached())

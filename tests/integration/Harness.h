@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 /// Runs the game binary (built beside the tests) and captures its exit status and output.
 struct RunResult
@@ -21,7 +22,9 @@ inline std::string GameBinary()
 
 inline std::filesystem::path ScratchFolder(const std::string& name)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("goalrush-it-" + name);
+    // The process id keeps two suites running at once on one machine out of each other's way.
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("goalrush-it-" + std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
