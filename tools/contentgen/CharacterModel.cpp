@@ -104,6 +104,8 @@ public:
         case Bone::RightToes:
             Toes(mesh);
             break;
+        case Bone::LastBone:
+            break;
         }
         return mesh.Mesh();
     }

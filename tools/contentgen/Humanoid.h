@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/animation/HumanBodyBones.h"
 #include <array>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -7,29 +8,9 @@
 namespace contentgen
 {
 
-/// The humanoid bones every built-in character and clip shares, in parent-before-child order.
-enum class Bone : int
-{
-    Hips,
-    Spine,
-    Chest,
-    Neck,
-    Head,
-    LeftUpperLeg,
-    LeftLowerLeg,
-    LeftFoot,
-    LeftToes,
-    RightUpperLeg,
-    RightLowerLeg,
-    RightFoot,
-    RightToes,
-    LeftUpperArm,
-    LeftLowerArm,
-    LeftHand,
-    RightUpperArm,
-    RightLowerArm,
-    RightHand,
-};
+/// The humanoid bones every built-in character and clip shares (the engine's own list, so the
+/// node names the generator writes are the names the importer looks up), parent before child.
+using Bone = engine::HumanBodyBones;
 
 constexpr int BoneCount = 19;
 constexpr int Index(Bone bone)
