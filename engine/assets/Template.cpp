@@ -173,18 +173,8 @@ private:
         GameObject& go = m_World.CreateGameObject(name, parent);
         ApplyObjectSettings(go, node, scope);
 
-        if (const auto it = node.find("components"); it != node.end())
-        {
-            FieldReader::Scope key(r, "components");
-            if (!it->is_array())
-                r.Error("expected an array of components");
-            else
-                for (std::size_t i = 0; i < it->size(); ++i)
-                {
-                    FieldReader::Scope index(r, i);
-                    AddComponent(go, (*it)[i], scope);
-                }
-        }
+        ForEachEntry(node, "components", "expected an array of components", r,
+                     [&](const nlohmann::json& entry) { AddComponent(go, entry, scope); });
         BuildChildren(go, node, scope);
         return &go;
     }
@@ -239,38 +229,37 @@ private:
                 root->SetName(name);
         }
         ApplyObjectSettings(*root, node, outer);
-        if (const auto it = node.find("components"); it != node.end())
-        {
-            FieldReader::Scope key(r, "components");
-            if (!it->is_array())
-                r.Error("expected an array of components");
-            else
-                for (std::size_t i = 0; i < it->size(); ++i)
-                {
-                    FieldReader::Scope index(r, i);
-                    OverrideComponent(*root, (*it)[i], outer);
-                }
-        }
+        ForEachEntry(node, "components", "expected an array of components", r,
+                     [&](const nlohmann::json& entry) { OverrideComponent(*root, entry, outer); });
         BuildChildren(*root, node, outer);
         return root;
     }
 
     void BuildChildren(GameObject& go, const nlohmann::json& node, FileScope& scope)
     {
-        const auto it = node.find("children");
+        ForEachEntry(node, "children", "expected an array of objects", *scope.Input,
+                     [&](const nlohmann::json& child) { BuildNode(child, &go.GetTransform(), scope); });
+    }
+
+    /// Calls `visit` for each element of the optional array `node[key]`, with the reader's path
+    /// on that element, so faults inside name it.
+    template <class Visit>
+    static void ForEachEntry(const nlohmann::json& node, const char* key, const char* notAnArray, FieldReader& r,
+                             Visit visit)
+    {
+        const auto it = node.find(key);
         if (it == node.end())
             return;
-        FieldReader& r = *scope.Input;
-        FieldReader::Scope key(r, "children");
+        FieldReader::Scope keyScope(r, key);
         if (!it->is_array())
         {
-            r.Error("expected an array of objects");
+            r.Error(notAnArray);
             return;
         }
         for (std::size_t i = 0; i < it->size(); ++i)
         {
             FieldReader::Scope index(r, i);
-            BuildNode((*it)[i], &go.GetTransform(), scope);
+            visit((*it)[i]);
         }
     }
 

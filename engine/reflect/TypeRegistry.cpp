@@ -19,9 +19,16 @@ Registry& Types()
     return registry;
 }
 
+/// Transparent hashing: looking up a known name builds no string.
+struct NameHash
+{
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view> {}(name); }
+};
+
 struct NameTable
 {
-    std::unordered_map<std::string, std::uint32_t> Ids;
+    std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>> Ids;
     std::vector<std::string> Names {""};
 };
 
@@ -35,12 +42,11 @@ NameTable& Names()
 std::uint32_t Operations::Id(std::string_view name)
 {
     NameTable& table = Names();
-    const std::string key(name);
-    if (const auto it = table.Ids.find(key); it != table.Ids.end())
+    if (const auto it = table.Ids.find(name); it != table.Ids.end())
         return it->second;
     const auto id = static_cast<std::uint32_t>(table.Names.size());
-    table.Names.push_back(key);
-    table.Ids.emplace(key, id);
+    table.Names.emplace_back(name);
+    table.Ids.emplace(std::string(name), id);
     return id;
 }
 
