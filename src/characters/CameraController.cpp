@@ -10,6 +10,11 @@ void CameraController::Reflect(engine::TypeBuilder<CameraController>& type)
         .Field("m_Target", &CameraController::m_Target);
 }
 
+engine::Camera* CameraController::Camera() const
+{
+    return GetGameObject().GetComponent<engine::Camera>();
+}
+
 void CameraController::SetPositionAndRotation(const glm::vec3& position, const glm::vec3& rotation)
 {
     m_Target = nullptr;

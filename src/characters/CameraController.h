@@ -3,6 +3,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/render/Camera.h"
 #include <glm/vec3.hpp>
 
 /// The scene's chasing camera: keeps a fixed offset behind and above its target, in the target's
@@ -15,6 +16,8 @@ public:
     /// Euler degrees: x the fixed pitch, z the roll; y is unused while following.
     glm::vec3 RotationOffset() const { return m_RotationOffset; }
     engine::Transform* Target() const { return m_Target.Get(); }
+    /// The camera on this object (the view the stroke and the kick are aimed through).
+    engine::Camera* Camera() const;
 
     void SetTarget(engine::Transform* target) { m_Target = target; }
     /// Stops following and puts the camera at `position` with Euler angles `rotation` (degrees).
