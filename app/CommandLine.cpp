@@ -112,6 +112,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, const 
     }
     if (line.App.Frames && line.App.Seconds)
         throw UsageError("--frames and --seconds exclude each other");
+    if (!line.Bot.empty() && !line.InputFile.empty())
+        throw UsageError("--bot and --input both drive the pointer: give one of them");
     if (line.ScreenshotFile.empty() != !line.ScreenshotAt)
         throw UsageError("--screenshot FILE and --at SECONDS go together");
     if (line.App.ContentFolder.empty())

@@ -1,3 +1,4 @@
+#include "Autoplayer.h"
 #include "CommandLine.h"
 #include "LevelLimit.h"
 #include "TraceObserver.h"
@@ -66,6 +67,12 @@ int main(int argc, char** argv)
                 text += " (and " + std::to_string(messages.size() - 1) + " more)";
             return Fail(text);
         }
+        std::unique_ptr<Autoplayer> bot;
+        if (!line.Bot.empty())
+        {
+            bot = std::make_unique<Autoplayer>(*Autoplayer::ParseMode(line.Bot), line.App.Seed);
+            bot->AttachToScene();
+        }
         std::unique_ptr<LevelLimit> limit;
         if (line.Levels)
         {
@@ -84,11 +91,27 @@ int main(int argc, char** argv)
             }
             if (trace)
                 trace->AfterFrame();
+            if (bot)
+                bot->AfterFrame();
             if (limit && limit->Reached())
+                break;
+            if (bot && bot->Stuck())
                 break;
         }
         limit.reset();
+        int status = 0;
+        if (bot)
+        {
+            for (const Autoplayer::Outcome& outcome : bot->Outcomes())
+                std::printf("%s\n", bot->Summary(outcome).c_str());
+            if (bot->Stuck())
+                std::printf("the bot gave up: no level end within %.0f s\n", Autoplayer::LevelTimeLimit);
+            std::fflush(stdout);
+            status = bot->AllIntended() ? 0 : 1;
+            bot.reset();
+        }
         app.Shutdown();
+        return status;
     }
     catch (const engine::ContentError& e)
     {

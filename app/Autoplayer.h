@@ -1,0 +1,140 @@
+#pragma once
+#include "game/GameManager.h"
+
+#include <glm/glm.hpp>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine
+{
+class Camera;
+class ScriptedInputSource;
+} // namespace engine
+class LevelData;
+class NpcCharacter;
+
+/// `--bot MODE`: plays the game through the pointer only, as a person would — it looks at the
+/// scene (where the footballer, the defenders, the keeper and the goal are, what the camera shows)
+/// and answers with synthesised presses, drags and strokes. It keeps a record of how each level
+/// ended, so a run can say whether every level ended the way the mode means it to.
+class Autoplayer
+{
+public:
+    enum class Mode
+    {
+        Win,        ///< dodge the defenders, reach the zone, shoot into the goal away from the keeper
+        LoseTackle, ///< run into the first defender
+        LoseMiss,   ///< reach the zone and shoot wide
+        Random,     ///< random drags and strokes, for soak runs
+    };
+
+    /// How a level ended.
+    enum class End
+    {
+        Won,
+        Fell,     ///< brought down by a defender
+        Missed,   ///< no goal in time after the kick
+        TimedOut, ///< no end at all within the time limit: the bot is stuck
+    };
+
+    struct Outcome
+    {
+        int Level = 0;
+        End Ending = End::TimedOut;
+        /// Game seconds from the level's spawn to its result.
+        double Seconds = 0.0;
+        /// Game seconds from the kick to the result; negative when there was no kick.
+        double AfterKick = -1.0;
+    };
+
+    /// Game seconds a level may take before the bot gives up on it.
+    static constexpr double LevelTimeLimit = 90.0;
+
+    static std::optional<Mode> ParseMode(std::string_view name);
+    static const char* ModeName(Mode mode);
+
+    Autoplayer(Mode mode, std::uint64_t seed);
+    ~Autoplayer();
+    Autoplayer(const Autoplayer&) = delete;
+    Autoplayer& operator=(const Autoplayer&) = delete;
+
+    /// Takes over the pointer (a scripted source replaces any other) and listens to the scene.
+    void AttachToScene();
+    /// Once per frame, after it: looks at the scene and queues the next input.
+    void AfterFrame();
+
+    const std::vector<Outcome>& Outcomes() const { return m_Outcomes; }
+    /// The level in play has run past the time limit (the run should stop).
+    bool Stuck() const { return m_Stuck; }
+    /// Whether an ending is what this mode plays for (any ending counts for Random).
+    bool Intended(End ending) const;
+    /// True when every finished level ended as intended and none timed out.
+    bool AllIntended() const;
+    /// One line for a finished level: "level 3: won in 11.42 s".
+    std::string Summary(const Outcome& outcome) const;
+
+private:
+    void OnLevelStarted(const LevelData& level);
+    void OnStage(GameManager::GameStage stage);
+    void OnGoalResult(bool win);
+    void OnKick(glm::vec3 impulse);
+
+    void PlayMenu(double now);
+    void PlayDribbling(double now);
+    void PlayKicking(double now);
+    /// Heading (yaw, degrees) the footballer should run at now.
+    float DesiredYaw(const glm::vec3& player, float playerYaw);
+    float DodgeYaw(const glm::vec3& player);
+    float TackleYaw(const glm::vec3& player, float playerYaw);
+    float RandomYaw(const glm::vec3& player, float playerYaw, double now);
+    /// Where the stroke should end, in world space, seen through the kicking camera.
+    glm::vec3 ShotTarget(const glm::vec3& goal);
+    /// Whether to shoot now (the keeper will not reach the chosen side in time).
+    bool ReadyToShoot(double now);
+    void Press(double now, glm::vec2 pixels);
+    void MoveTo(double now, glm::vec2 pixels);
+    void Release(double now);
+    void Finish(End ending, double now);
+    float RandomRange(float min, float max);
+    void Defenders(std::vector<NpcCharacter*>& out) const;
+    NpcCharacter* Keeper() const;
+    engine::Camera* ViewCamera() const;
+
+    Mode m_Mode;
+    /// The bot's own numbers: drawing from the game's generator would change the game.
+    std::mt19937_64 m_Rng;
+    engine::ScriptedInputSource* m_Input = nullptr;
+    bool m_Attached = false;
+    bool m_Stuck = false;
+    std::vector<Outcome> m_Outcomes;
+    std::vector<NpcCharacter*> m_Scratch;
+
+    // The level in play.
+    int m_Level = 0;
+    bool m_InLevel = false;
+    double m_LevelStart = 0.0;
+    double m_StageStart = 0.0;
+    GameManager::GameStage m_Stage = GameManager::GameStage::Menu;
+    GameManager::GameStage m_PreviousStage = GameManager::GameStage::Menu;
+    bool m_GoalSeen = false;
+    bool m_GoalWin = false;
+    double m_KickTime = -1.0;
+    bool m_Tapped = false;
+    bool m_Shot = false;
+    bool m_StrokeStarted = false;
+    double m_StrokeStart = 0.0;
+    glm::vec2 m_StrokeFrom{0.0f};
+    glm::vec2 m_StrokeTo{0.0f};
+    float m_KeeperStartX = 0.0f;
+    float m_KeeperLastX = 0.0f;
+    bool m_KeeperSeen = false;
+    /// The pointer, screen pixels (origin bottom-left), and whether it is held.
+    glm::vec2 m_Pointer{0.0f};
+    bool m_Held = false;
+    // Random mode: the current drag and when it changes.
+    float m_RandomYaw = 0.0f;
+    double m_RandomUntil = 0.0;
+};
