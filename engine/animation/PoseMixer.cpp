@@ -218,6 +218,7 @@ void PoseMixer::AddFrozen(float weight)
 
 void PoseMixer::Write()
 {
+    m_Poses.clear();
     for (std::size_t i = 0; i < m_Targets.size(); ++i)
     {
         Target& target = m_Targets[i];
@@ -253,16 +254,11 @@ void PoseMixer::Write()
             const float w = sum.ScaleWeight;
             pose.Scale = w >= 1.0f ? sum.Scale / w : sum.Scale + rest.Scale * (1.0f - w);
         }
-        const bool position = target.Channels & PositionChannel;
-        const bool rotation = target.Channels & RotationChannel;
-        if (position && rotation)
-            node->SetLocalPositionAndRotation(pose.Position, pose.Rotation);
-        else if (position)
-            node->SetLocalPosition(pose.Position);
-        else if (rotation)
-            node->SetLocalRotation(pose.Rotation);
-        if (target.Channels & ScaleChannel) node->SetLocalScale(pose.Scale);
+        m_Poses.push_back({node, target.Channels & PositionChannel ? &pose.Position : nullptr,
+                           target.Channels & RotationChannel ? &pose.Rotation : nullptr,
+                           target.Channels & ScaleChannel ? &pose.Scale : nullptr});
     }
+    Transform::SetLocalPoses(m_Poses.data(), m_Poses.size());
 }
 
 void PoseMixer::Freeze()

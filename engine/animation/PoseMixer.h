@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Transform.h"
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/HumanBodyBones.h"
 #include "engine/core/Ref.h"
@@ -109,6 +110,8 @@ private:
     std::vector<Target> m_Targets;
     std::vector<Sum> m_Sums;
     std::vector<Pose> m_Written;
+    /// What Write hands to the transforms in one batch; keeps its room between frames.
+    std::vector<Transform::LocalPose> m_Poses;
     std::vector<Pose> m_Frozen;
     std::vector<Slot> m_Slots;
     bool m_LostTargets = false;

@@ -44,6 +44,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component, std::uint
     c.m_Hooks = hooks;
     c.m_Type = type;
     m_Components.push_back(std::move(component));
+    ForgetLookups();
     m_World->ComponentAttached(c);
 }
 
@@ -128,6 +129,39 @@ void GameObject::SetParent(Transform* parent, bool worldPositionStays)
     self.MarkDirty();
     if (wasActive != ActiveInHierarchy())
         m_World->Activate(*this, !wasActive);
+}
+
+} // namespace engine
+
+namespace engine
+{
+
+void GameObject::ForgetLookups() const
+{
+    m_LookupCache.fill({});
+    m_LookupNext = 0;
+}
+
+Component* GameObject::FindRegistered(const TypeInfo& type, bool (*matchesUnregistered)(const Component*)) const
+{
+    for (const LookupEntry& entry : m_LookupCache)
+        if (entry.Type == &type)
+            return entry.Found;
+    Component* found = nullptr;
+    const Component* transform = m_Transform;
+    for (const auto& component : m_Components)
+    {
+        if (component.get() == transform) continue;
+        const TypeInfo* own = component->Type();
+        if (own ? own->IsA(type) : matchesUnregistered(component.get()))
+        {
+            found = component.get();
+            break;
+        }
+    }
+    m_LookupCache[m_LookupNext] = {&type, found};
+    m_LookupNext = (m_LookupNext + 1) % LookupCacheSize;
+    return found;
 }
 
 } // namespace engine

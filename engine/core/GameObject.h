@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include "engine/core/Behaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -70,6 +71,11 @@ public:
     template <class T> T* GetComponentInParent(bool includeInactive = false) const;
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return m_Components; }
+    /// First component (not the Transform) whose registered type is `type` or derives from it.
+    /// Answers are remembered until a component is added or removed: the UI passes ask the same
+    /// few questions of every UI object every frame.
+    /// `matchesUnregistered` decides for components of unregistered classes (a dynamic_cast).
+    Component* FindRegistered(const TypeInfo& type, bool (*matchesUnregistered)(const Component*)) const;
 
     /// Calls the named operation on every component here that has one.
     void SendMessage(std::string_view operation, std::string_view argument = {});
@@ -93,6 +99,16 @@ private:
     std::string m_Name;
     Transform* m_Transform = nullptr;
     std::vector<std::unique_ptr<Component>> m_Components;
+    struct LookupEntry
+    {
+        const TypeInfo* Type = nullptr;
+        Component* Found = nullptr;
+    };
+    static constexpr std::size_t LookupCacheSize = 6;
+    mutable std::array<LookupEntry, LookupCacheSize> m_LookupCache{};
+    mutable std::size_t m_LookupNext = 0;
+    /// Empties the lookup cache (a component came or went).
+    void ForgetLookups() const;
     int m_Layer = 0;
     bool m_ActiveSelf = true;
     bool m_DontDestroyOnLoad = false;

@@ -70,6 +70,30 @@ void Transform::SetLocalPositionAndRotation(const glm::vec3& position, const glm
     MarkDirty();
 }
 
+void Transform::SetLocalPoses(const LocalPose* poses, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const LocalPose& pose = poses[i];
+        Transform& t = *pose.Node;
+        if (pose.Position) t.m_LocalPosition = *pose.Position;
+        if (pose.Rotation) t.m_LocalRotation = glm::normalize(*pose.Rotation);
+        if (pose.Scale) t.m_LocalScale = *pose.Scale;
+        t.m_InBatch = true;
+    }
+    // Mark from the topmost changed transforms only: marking recurses into every descendant.
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        Transform& t = *poses[i].Node;
+        bool covered = false;
+        for (const Transform* up = t.m_Parent; up && !covered; up = up->m_Parent)
+            covered = up->m_InBatch;
+        if (!covered) t.MarkDirty();
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        poses[i].Node->m_InBatch = false;
+}
+
 glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorldMatrix()[3]); }
 
 glm::quat Transform::Rotation() const

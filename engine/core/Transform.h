@@ -23,6 +23,17 @@ public:
     void SetLocalScale(const glm::vec3& scale);
     void SetLocalEulerAngles(const glm::vec3& degrees);
     void SetLocalPositionAndRotation(const glm::vec3& position, const glm::quat& rotation);
+    /// Sets the local pose of many transforms at once (an animated skeleton): each changed
+    /// transform and its descendants get their new version once, however many of its ancestors
+    /// changed too. Null entries of `channels` leave that part of the pose alone.
+    struct LocalPose
+    {
+        Transform* Node = nullptr;
+        const glm::vec3* Position = nullptr;
+        const glm::quat* Rotation = nullptr;
+        const glm::vec3* Scale = nullptr;
+    };
+    static void SetLocalPoses(const LocalPose* poses, std::size_t count);
 
     glm::vec3 Position() const;
     glm::quat Rotation() const;
@@ -89,6 +100,8 @@ private:
     mutable glm::mat4 m_LocalToWorld {1.0f};
     mutable glm::quat m_WorldRotation {1, 0, 0, 0};
     mutable bool m_Dirty = true;
+    /// Set while a batch of poses is being applied to this transform.
+    bool m_InBatch = false;
     std::uint64_t m_Version = 1;
 };
 

@@ -598,6 +598,7 @@ void World::DestroyComponentNow(Component& component)
                                  [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
     if (it != components.end())
         components.erase(it);
+    go.ForgetLookups();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -117,6 +117,15 @@ void ApplyMaterial(btCollisionObject& object, const PhysicMaterial& material)
 }
 } // namespace
 
+namespace
+{
+std::vector<std::pair<int, int>>& DefaultIgnoredPairs()
+{
+    static std::vector<std::pair<int, int>> pairs;
+    return pairs;
+}
+} // namespace
+
 /// The pair rules, asked by Bullet's broadphase whenever two bounding boxes start to overlap.
 class PhysicsWorld::PairFilter final : public btOverlapFilterCallback
 {
@@ -154,6 +163,8 @@ PhysicsWorld::PhysicsWorld(World& world) : m_World(world)
     m_DynamicsWorld->getPairCache()->setOverlapFilterCallback(m_Filter.get());
     m_EmptyShape = std::make_unique<btEmptyShape>();
     m_LayerMasks.fill(AllLayers);
+    for (const auto& [a, b] : DefaultIgnoredPairs())
+        IgnoreLayerCollision(a, b);
     gCalculateCombinedFrictionCallback = &CombinedFriction;
     gCalculateCombinedRestitutionCallback = &CombinedRestitution;
     world.Phase(FramePhase::Physics).Add(Delegate<void()>(this, &PhysicsWorld::Step));
@@ -731,6 +742,11 @@ bool PhysicsWorld::Accepts(const btCollisionObject& a, const btCollisionObject& 
     if (!y.Trigger && !y.Solid) return false;
     if (!x.Trigger && !y.Trigger && !x.Dynamic && !y.Dynamic) return false;
     return LayersCollide(x.Layer, y.Layer);
+}
+
+void PhysicsWorld::SetDefaultIgnoredPairs(std::vector<std::pair<int, int>> pairs)
+{
+    DefaultIgnoredPairs() = std::move(pairs);
 }
 
 bool PhysicsWorld::LayerInMask(int layer, std::uint32_t mask)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class btBroadphaseInterface;
@@ -65,6 +66,9 @@ public:
     /// pair begins, so changing an object's layer does not end the pairs it is in.
     void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
     bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+    /// The layer pairs every new physics world starts out ignoring (the project's collision
+    /// matrix, set once at start-up from the settings).
+    static void SetDefaultIgnoredPairs(std::vector<std::pair<int, int>> pairs);
     bool LayersCollide(int layerA, int layerB) const;
 
     glm::vec3 Gravity() const { return m_Gravity; }

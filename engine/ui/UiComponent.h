@@ -14,15 +14,8 @@ template <class T> T* FindUiComponent(const GameObject& object)
 {
     static const TypeInfo* const type = TypeRegistry::Of<T>();
     if (!type) return object.GetComponent<T>();
-    const Component* transform = &object.GetTransform();
-    for (const auto& component : object.Components())
-    {
-        if (component.get() == transform) continue;
-        const TypeInfo* own = component->Type();
-        if (own ? own->IsA(*type) : dynamic_cast<T*>(component.get()) != nullptr)
-            return static_cast<T*>(component.get());
-    }
-    return nullptr;
+    constexpr auto matches = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+    return static_cast<T*>(object.FindRegistered(*type, +matches));
 }
 
 } // namespace engine
