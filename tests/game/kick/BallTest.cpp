@@ -47,7 +47,7 @@ TEST_F(BallTest, CarriedMeansKinematicWithTheMainColliderOffAndFreeMeansTheRever
     Ball& ball = Spawn();
     ASSERT_NE(ball.Body(), nullptr);
     ASSERT_NE(ball.MainCollider(), nullptr);
-    EXPECT_EQ(ball.Body()->Mass(), 1.0f);
+    EXPECT_EQ(ball.Body()->Mass(), 1.25f);
     EXPECT_GT(ball.MainCollider()->Material().Bounciness, 0.0f);
 
     for (const bool active : {false, true, false})
@@ -71,9 +71,10 @@ TEST_F(BallTest, AKickIsRememberedExactlyAndSetsTheFreeBallFlying)
     EXPECT_EQ(ball.Force(), impulse);
     gametest::StepSeconds(m_World, 0.1);
     const glm::vec3 velocity = ball.Body()->Velocity();
-    // Mass 1: the impulse is the launch velocity (gravity and drag take a little off since).
-    EXPECT_NEAR(velocity.z, impulse.z, 0.5f);
-    EXPECT_NEAR(velocity.x, impulse.x, 0.05f);
+    // The launch velocity is the impulse over the mass (gravity and drag take a little off since).
+    const float mass = ball.Body()->Mass();
+    EXPECT_NEAR(velocity.z, impulse.z / mass, 0.5f);
+    EXPECT_NEAR(velocity.x, impulse.x / mass, 0.05f);
     EXPECT_GT(ball.GetTransform().Position().z, 1.0f);
     EXPECT_EQ(ball.Force(), impulse);
 }

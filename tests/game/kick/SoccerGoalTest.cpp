@@ -27,8 +27,8 @@ struct ResultCounter
     void OnGoalResult(bool win) { ++(win ? Goals : Misses); }
 };
 
-/// The managers with the first shipped level spawned; the footballer is taken away so that only the
-/// test moves the ball.
+/// The managers with the first shipped level spawned; the footballer and the keeper are taken away so
+/// that only the test moves the ball.
 class SoccerGoalTest : public ::testing::Test
 {
 protected:
@@ -43,6 +43,8 @@ protected:
         ASSERT_NE(m_Goal, nullptr);
         ASSERT_NE(m_Ball, nullptr);
         if (PlayerCharacter* player = levels->Player()) m_World.DestroyImmediate(player->GetGameObject());
+        if (engine::Transform* keeper = levels->CurrentLevelObject()->GetTransform().Find("Goalkeeper"))
+            m_World.DestroyImmediate(keeper->GetGameObject());
         eventbus::EventHandler::Subscribe(Events::OnGoalResult, &m_Results, &ResultCounter::OnGoalResult);
     }
     void TearDown() override
