@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/input/ScriptedInputSource.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "game/LevelData.h"
 #include "game/LevelManager.h"
@@ -26,13 +27,17 @@ namespace
 {
 using Stage = GameManager::GameStage;
 
-/// How far to the side of a defender the footballer passes, in world units: clear of its body
-/// and its slide zone.
-constexpr float PassClearance = 2.9f;
+/// How near, in world units, the footballer may come to a defender (nearer in front of one).
+constexpr float SafeDistance = 2.2f;
+/// How far ahead the bot plays out a heading, in seconds, and the run's speed.
+constexpr float PlanHorizon = 2.5f;
+constexpr float RunSpeed = 3.0f;
+/// How far in front of a defender his slide can reach.
+constexpr float TackleReach = 4.0f;
+/// How far a patrol is taken to sway before the bot has seen it turn.
+constexpr float PatrolGuess = 2.2f;
 /// Half the width of the pitch the bot keeps to.
 constexpr float PitchHalfWidth = 6.0f;
-/// Longest the bot looks ahead for defenders.
-constexpr float LookAhead = 11.0f;
 /// Heading error to turning rate, per second, and the fastest turn it asks for (degrees/s).
 constexpr float SteerGain = 6.0f;
 constexpr float MaxTurnRate = 220.0f;
@@ -43,6 +48,12 @@ constexpr double ReleaseToContact = 0.8;
 constexpr double StrokeDuration = 0.25;
 /// The longest the bot waits for the keeper to be on the wrong foot.
 constexpr double MaxAim = 4.0;
+/// What a player learns of the kick by playing: its strength along the aim, its lift per unit the
+/// stroke rises, the ball's air drag, and the goal's half width inside the posts.
+constexpr float KickForce = 15.0f;
+constexpr float KickLift = 2.0f;
+constexpr float BallDrag = 0.1f;
+constexpr float GoalHalfWidth = 3.66f;
 
 double Now()
 {
@@ -180,10 +191,13 @@ void Autoplayer::OnLevelStarted(const LevelData& level)
     m_GoalSeen = false;
     m_GoalWin = false;
     m_KickTime = -1.0;
+    m_EndPending = false;
     m_Tapped = false;
     m_Shot = false;
     m_StrokeStarted = false;
-    m_KeeperSeen = false;
+    m_Keeper = {};
+    m_Tracks.clear();
+    m_LastHeading = 0.0f;
 }
 
 void Autoplayer::OnStage(GameManager::GameStage stage)
@@ -191,17 +205,16 @@ void Autoplayer::OnStage(GameManager::GameStage stage)
     m_PreviousStage = m_Stage;
     m_Stage = stage;
     m_StageStart = Now();
-    if (stage != Stage::Waiting || !m_InLevel)
-        return;
-    if (m_PreviousStage == Stage::Dribbling)
-        Finish(End::Fell, m_StageStart);
-    else if (m_PreviousStage == Stage::Kicking)
-        Finish(m_GoalSeen && m_GoalWin ? End::Won : End::Missed, m_StageStart);
+    // The result that led here may still be on its way to the other listeners of its raise:
+    // judge the ending once the frame is over.
+    if (stage == Stage::Waiting && m_InLevel)
+        m_EndPending = true;
 }
 
 void Autoplayer::OnGoalResult(bool win)
 {
-    if (m_Stage != Stage::Kicking)
+    // The first result after the kick is the one the game acted on; later ones are ignored by it.
+    if (m_GoalSeen || m_KickTime < 0.0)
         return;
     m_GoalSeen = true;
     m_GoalWin = win;
@@ -228,6 +241,14 @@ void Autoplayer::AfterFrame()
     if (!m_Input || m_Stuck)
         return;
     const double now = Now();
+    if (m_EndPending)
+    {
+        m_EndPending = false;
+        if (m_PreviousStage == Stage::Dribbling)
+            Finish(End::Fell, m_StageStart);
+        else if (m_PreviousStage == Stage::Kicking)
+            Finish(m_GoalSeen && m_GoalWin ? End::Won : End::Missed, m_StageStart);
+    }
     if (m_InLevel && now - m_LevelStart > LevelTimeLimit)
     {
         Finish(End::TimedOut, now);
@@ -328,7 +349,45 @@ void Autoplayer::Defenders(std::vector<NpcCharacter*>& out) const
     std::erase(out, keeper);
 }
 
-float Autoplayer::DodgeYaw(const glm::vec3& player)
+void Autoplayer::TrackDefenders(double now)
+{
+    Defenders(m_Scratch);
+    for (const NpcCharacter* defender : m_Scratch)
+    {
+        const glm::vec3 at = defender->GetTransform().Position();
+        auto track = std::find_if(m_Tracks.begin(), m_Tracks.end(), [&](const Track& t) { return t.Who == defender; });
+        if (track == m_Tracks.end())
+        {
+            Track fresh;
+            fresh.Who = defender;
+            fresh.Last = at;
+            fresh.Time = now;
+            fresh.StartX = fresh.MinX = fresh.MaxX = at.x;
+            m_Tracks.push_back(fresh);
+            continue;
+        }
+        track->Forward = defender->GetTransform().Forward();
+        // Bodies move on physics steps, not on every frame: measure between moves.
+        const glm::vec3 moved = at - track->Last;
+        if (glm::dot(moved, moved) < 1e-10f)
+        {
+            if (now - track->Time > 0.1)
+                track->Velocity = glm::vec3(0.0f);
+            continue;
+        }
+        const double dt = now - track->Time;
+        const glm::vec3 velocity = moved / static_cast<float>(std::max(dt, 1e-3));
+        if (track->Velocity.x != 0.0f && velocity.x != 0.0f && (velocity.x > 0.0f) != (track->Velocity.x > 0.0f))
+            ++track->Reversals;
+        track->Velocity = velocity;
+        track->Last = at;
+        track->Time = now;
+        track->MinX = std::min(track->MinX, at.x);
+        track->MaxX = std::max(track->MaxX, at.x);
+    }
+}
+
+float Autoplayer::DodgeYaw(const glm::vec3& player, float playerYaw)
 {
     LevelManager* levels = LevelManager::Instance();
     LevelObject* level = levels ? levels->CurrentLevelObject() : nullptr;
@@ -341,30 +400,86 @@ float Autoplayer::DodgeYaw(const glm::vec3& player)
         else if (level->Goal())
             aim = level->Goal()->GetTransform().Position();
     }
-    Defenders(m_Scratch);
-    const NpcCharacter* nearest = nullptr;
-    float nearestAhead = LookAhead;
-    for (const NpcCharacter* defender : m_Scratch)
+    const float towardsAim = engine::math::Yaw(aim - player);
+    // Try headings and play each forward for a moment against where the defenders are going: keep
+    // the one that stays clear of them and leads best to the zone.
+    float best = towardsAim;
+    float bestScore = -1e9f;
+    for (float heading = -70.0f; heading <= 70.0f; heading += 5.0f)
     {
-        const glm::vec3 d = defender->GetTransform().Position();
-        const float ahead = d.z - player.z;
-        if (ahead < -0.8f || ahead > nearestAhead)
-            continue;
-        nearest = defender;
-        nearestAhead = ahead;
+        const glm::vec3 direction{std::sin(glm::radians(heading)), 0.0f, std::cos(glm::radians(heading))};
+        float closest = 1e9f;
+        float offPitch = 0.0f;
+        m_Predicted.clear();
+        m_PredictedVelocity.assign(m_Tracks.size(), 1.0f);
+        for (const Track& track : m_Tracks)
+        {
+            // One that runs at him keeps running at him; the others keep going as they go.
+            const glm::vec3 toPlayer = player - track.Last;
+            const float speed = glm::length(glm::vec2(track.Velocity.x, track.Velocity.z));
+            const bool chasing = speed > 1.0f && glm::dot(glm::normalize(glm::vec2(toPlayer.x, toPlayer.z)),
+                                                          glm::vec2(track.Velocity.x, track.Velocity.z) / speed) > 0.7f;
+            m_Predicted.push_back({track.Last, chasing ? speed : -1.0f});
+        }
+        constexpr float Step = 0.1f;
+        for (float t = Step; t <= PlanHorizon; t += Step)
+        {
+            const glm::vec3 me = player + direction * (RunSpeed * t);
+            offPitch = std::max(offPitch, std::abs(me.x) - PitchHalfWidth);
+            for (std::size_t i = 0; i < m_Tracks.size(); ++i)
+            {
+                const Track& track = m_Tracks[i];
+                // He looks ahead: one already behind him can only chase, and is no faster.
+                if (track.Last.z < player.z - 0.5f)
+                    continue;
+                glm::vec3& them = m_Predicted[i].first;
+                const float chaseSpeed = m_Predicted[i].second;
+                if (chaseSpeed > 0.0f)
+                {
+                    glm::vec3 towards = me - them;
+                    towards.y = 0.0f;
+                    const float gap = glm::length(towards);
+                    if (gap > 1e-4f)
+                        them += towards / gap * std::min(chaseSpeed * Step, gap);
+                }
+                else
+                {
+                    them += track.Velocity * Step;
+                    // A patrol turns back: at the ends seen so far, or about two steps out before then.
+                    const float low = track.Reversals > 0 ? track.MinX : track.StartX - PatrolGuess;
+                    const float high = track.Reversals > 0 ? track.MaxX : track.StartX + PatrolGuess;
+                    if (them.x < low || them.x > high)
+                    {
+                        them.x = std::clamp(them.x, low, high);
+                        m_PredictedVelocity[i] = -1.0f;
+                    }
+                    if (m_PredictedVelocity[i] < 0.0f)
+                        them.x -= 2.0f * track.Velocity.x * Step;
+                }
+                glm::vec3 apart = me - them;
+                apart.y = 0.0f;
+                // A few metres in front of a defender his tackle reaches anyone he is level with:
+                // there only the gap to the side counts.
+                const float ahead = glm::dot(apart, track.Forward);
+                const glm::vec3 side = apart - track.Forward * ahead;
+                const float reach = ahead > 0.0f && ahead < TackleReach ? 0.0f : ahead;
+                closest = std::min(closest, std::sqrt(glm::dot(side, side) + reach * reach));
+            }
+        }
+        float score = -std::abs(engine::math::DeltaAngle(heading, towardsAim)) / 90.0f;
+        score -= 0.8f * std::abs(engine::math::DeltaAngle(heading, m_LastHeading)) / 90.0f;
+        if (closest < SafeDistance)
+            score -= (SafeDistance - closest) * 8.0f;
+        score -= std::max(offPitch, 0.0f) * 2.0f;
+        if (score > bestScore)
+        {
+            bestScore = score;
+            best = heading;
+        }
     }
-    if (!nearest)
-        return engine::math::Yaw(aim - player);
-    const glm::vec3 d = nearest->GetTransform().Position();
-    // Keep to the side he is on already, unless that side runs off the pitch.
-    float side = player.x >= d.x ? 1.0f : -1.0f;
-    if (std::abs(d.x + side * PassClearance) > PitchHalfWidth)
-        side = -side;
-    const float passX = std::clamp(d.x + side * PassClearance, -PitchHalfWidth, PitchHalfWidth);
-    const glm::vec3 point{passX, 0.0f, d.z};
-    if (std::abs(player.x - passX) < 0.4f && nearestAhead < 1.5f)
-        return engine::math::Yaw(glm::vec3(passX, 0.0f, player.z + 3.0f) - player);
-    return engine::math::Yaw(point - player);
+    (void)playerYaw;
+    m_LastHeading = best;
+    return best;
 }
 
 float Autoplayer::TackleYaw(const glm::vec3& player, float playerYaw)
@@ -408,7 +523,7 @@ float Autoplayer::DesiredYaw(const glm::vec3& player, float playerYaw)
     switch (m_Mode)
     {
     case Mode::Win:
-    case Mode::LoseMiss: yaw = DodgeYaw(player); break;
+    case Mode::LoseMiss: yaw = DodgeYaw(player, playerYaw); break;
     case Mode::LoseTackle: yaw = TackleYaw(player, playerYaw); break;
     case Mode::Random: yaw = RandomYaw(player, playerYaw, Now()); break;
     }
@@ -429,10 +544,12 @@ void Autoplayer::PlayDribbling(double now)
         Press(now, {0.5f * w, 0.35f * h});
         return;
     }
+    TrackDefenders(now);
     const engine::Transform& body = player->GetTransform();
     const glm::vec3 position = body.Position();
     const float yaw = engine::math::Yaw(body.Forward());
-    const float error = engine::math::DeltaAngle(yaw, DesiredYaw(position, yaw));
+    const float desired = DesiredYaw(position, yaw);
+    const float error = engine::math::DeltaAngle(yaw, desired);
     const float rate = std::clamp(error * SteerGain, -MaxTurnRate, MaxTurnRate);
     // The drag turns him by (pixels x 960 / screen height x 0.1) x his turning speed per second of
     // drag held that way: ask for the drag that gives the turning rate wanted.
@@ -451,25 +568,20 @@ void Autoplayer::PlayDribbling(double now)
     MoveTo(now, next);
 }
 
-glm::vec3 Autoplayer::ShotTarget(const glm::vec3& goal)
+glm::vec3 Autoplayer::ShotTarget(const glm::vec3& line)
 {
-    const float w = 7.32f * 0.5f;
+    const float inside = GoalHalfWidth - 0.75f;
     switch (m_Mode)
     {
-    case Mode::LoseMiss: return goal + glm::vec3(w + 6.0f, 0.6f, 0.0f);
-    case Mode::Random: return goal + glm::vec3(RandomRange(-w - 4.0f, w + 4.0f), RandomRange(0.0f, 3.5f), 0.0f);
+    // From the zone the goal fills the view from side to side: a miss has to go over the bar.
+    case Mode::LoseMiss: return line + glm::vec3(0.0f, 4.5f, 0.0f);
+    case Mode::Random: return line + glm::vec3(RandomRange(-GoalHalfWidth - 3.0f, GoalHalfWidth + 3.0f), RandomRange(0.2f, 3.5f), 0.0f);
     default: break;
     }
-    // The keeper dives to the side of his start he stands on at the kick: shoot the other side.
-    float side = -1.0f;
-    if (NpcCharacter* keeper = Keeper())
-    {
-        const float x = keeper->GetTransform().Position().x;
-        const float velocity = static_cast<float>((x - m_KeeperLastX) * 120.0);
-        const float atKick = x - m_KeeperStartX + velocity * static_cast<float>(ReleaseToContact);
-        side = atKick <= 0.0f ? 1.0f : -1.0f;
-    }
-    return goal + glm::vec3(side * (w - 1.0f), 0.9f, 0.0f);
+    // The keeper dives to the side of his start that he stands on at the kick: shoot the other way.
+    const float atKick = m_Keeper.Predict(StrokeDuration + ReleaseToContact);
+    const float side = atKick <= 0.0f ? 1.0f : -1.0f;
+    return line + glm::vec3(side * inside, 1.3f, 0.0f);
 }
 
 bool Autoplayer::ReadyToShoot(double now)
@@ -477,20 +589,127 @@ bool Autoplayer::ReadyToShoot(double now)
     const double waited = now - m_StageStart;
     if (waited < ReactionTime)
         return false;
-    if (m_Mode != Mode::Win || waited > MaxAim)
+    if (m_Mode != Mode::Win || waited > MaxAim || !m_Keeper.Seen)
         return true;
-    NpcCharacter* keeper = Keeper();
-    if (!keeper)
-        return true;
-    const float x = keeper->GetTransform().Position().x;
-    const float dx = x - m_KeeperStartX;
-    const float velocity = static_cast<float>((x - m_KeeperLastX) * 120.0);
-    const float atKick = dx + velocity * static_cast<float>(ReleaseToContact);
-    // Shoot when the keeper will still be on the same side of his start at the kick, or when he
-    // hardly moves at all.
-    if (std::abs(velocity) < 0.2f)
-        return true;
-    return std::abs(dx) > 0.25f && (dx > 0.0f) == (atKick > 0.0f) && std::abs(atKick) > 0.25f;
+    // Wait until his sway is known and he will be clearly on one side of his start at the kick.
+    if (m_Keeper.Range() < 0.3f)
+        return waited > 1.0;
+    return m_Keeper.Reversals >= 2 && std::abs(m_Keeper.Predict(StrokeDuration + ReleaseToContact)) > 0.3f;
+}
+
+glm::vec2 Autoplayer::Crossing(const engine::Camera& camera, glm::vec2 from, glm::vec2 to, const glm::vec3& ball,
+                               float mass, float lineZ) const
+{
+    // What the kick will make of a stroke: the stroke's ends on the drawing plane 5 units ahead of
+    // the camera, the impulse aimed along the view through the end, lifted by the rise.
+    const engine::Transform& view = camera.GetTransform();
+    const engine::Plane plane(view.Forward(), view.Position() + view.Forward() * 5.0f);
+    auto onPlane = [&](glm::vec2 pixels)
+    {
+        const engine::Ray ray = camera.ScreenPointToRay({pixels.x, pixels.y, 0.0f});
+        float enter = 0.0f;
+        plane.Raycast(ray, enter);
+        return ray.GetPoint(enter);
+    };
+    const glm::vec3 first = onPlane(from);
+    const glm::vec3 last = onPlane(to);
+    const glm::vec3 d = glm::normalize(last - view.Position());
+    glm::vec3 velocity = glm::vec3(d.x * KickForce, (last.y - first.y) * KickLift, d.z * KickForce) / mass;
+    glm::vec3 position = ball;
+    constexpr float Step = 0.005f;
+    for (int i = 0; i < 800 && velocity.z > 0.0f; ++i)
+    {
+        const glm::vec3 next = position + velocity * Step;
+        if (next.z >= lineZ)
+        {
+            const float f = (lineZ - position.z) / (next.z - position.z);
+            const glm::vec3 at = position + (next - position) * f;
+            return {at.x, at.y};
+        }
+        position = next;
+        velocity.y -= 9.81f * Step;
+        velocity *= std::pow(1.0f - BallDrag, Step);
+    }
+    return {position.x, -10.0f};
+}
+
+void Autoplayer::PlanStroke(const engine::Camera& camera, const glm::vec3& ball, float mass, const glm::vec3& line,
+                            const glm::vec3& target)
+{
+    const float w = static_cast<float>(engine::Screen::Width());
+    const float h = static_cast<float>(engine::Screen::Height());
+    // A flick from low on the screen, below the ball, up towards the goal.
+    const glm::vec3 ballOnScreen = camera.WorldToScreenPoint(ball);
+    m_StrokeFrom = ClampToScreen({ballOnScreen.x, 0.12f * h}, 0.02f);
+    const glm::vec3 guess = camera.WorldToScreenPoint(target);
+    glm::vec2 to = ClampToScreen({guess.x, guess.y}, 0.01f);
+    const glm::vec2 want{target.x, target.y};
+    // A few Newton steps on the end point: the person adjusting his aim.
+    for (int i = 0; i < 8; ++i)
+    {
+        const glm::vec2 at = Crossing(camera, m_StrokeFrom, to, ball, mass, line.z);
+        const glm::vec2 error = want - at;
+        if (glm::length(error) < 0.02f)
+            break;
+        const float e = 2.0f;
+        const glm::vec2 dx = (Crossing(camera, m_StrokeFrom, to + glm::vec2(e, 0.0f), ball, mass, line.z) - at) / e;
+        const glm::vec2 dy = (Crossing(camera, m_StrokeFrom, to + glm::vec2(0.0f, e), ball, mass, line.z) - at) / e;
+        const float det = dx.x * dy.y - dy.x * dx.y;
+        if (std::abs(det) < 1e-9f)
+            break;
+        const glm::vec2 step{(error.x * dy.y - dy.x * error.y) / det, (dx.x * error.y - error.x * dx.y) / det};
+        to = ClampToScreen(to + glm::vec2(std::clamp(step.x, -0.3f * w, 0.3f * w), std::clamp(step.y, -0.3f * h, 0.3f * h)),
+                           0.01f);
+    }
+    m_StrokeTo = to;
+}
+
+void Autoplayer::KeeperWatch::Observe(float x, double now)
+{
+    if (!Seen)
+    {
+        // He has stood on his spot until the kicking view: that is his start.
+        Seen = true;
+        Start = x;
+        Min = Max = Last = x;
+        LastTime = now;
+        return;
+    }
+    const double dt = now - LastTime;
+    if (dt <= 0.0)
+        return;
+    const float velocity = static_cast<float>((x - Last) / dt);
+    if (velocity != 0.0f)
+    {
+        if (Velocity != 0.0f && (velocity > 0.0f) != (Velocity > 0.0f))
+            ++Reversals;
+        Velocity = velocity;
+    }
+    Min = std::min(Min, x);
+    Max = std::max(Max, x);
+    Last = x;
+    LastTime = now;
+}
+
+float Autoplayer::KeeperWatch::Predict(double seconds) const
+{
+    if (!Seen)
+        return 0.0f;
+    float x = Last;
+    float v = Velocity;
+    // Once he has turned at both ends, he keeps swaying between them.
+    const bool bounded = Reversals >= 2 && Range() > 0.05f;
+    constexpr float Step = 0.01f;
+    for (double t = 0.0; t < seconds; t += Step)
+    {
+        x += v * Step;
+        if (bounded && (x > Max || x < Min))
+        {
+            x = std::clamp(x, Min, Max);
+            v = -v;
+        }
+    }
+    return x - Start;
 }
 
 void Autoplayer::PlayKicking(double now)
@@ -501,18 +720,8 @@ void Autoplayer::PlayKicking(double now)
         Release(now);
         return;
     }
-    NpcCharacter* keeper = Keeper();
-    if (keeper)
-    {
-        const float x = keeper->GetTransform().Position().x;
-        if (!m_KeeperSeen)
-        {
-            // He has stood still on his spot until now: that is his start.
-            m_KeeperStartX = x;
-            m_KeeperLastX = x;
-            m_KeeperSeen = true;
-        }
-    }
+    if (NpcCharacter* keeper = Keeper())
+        m_Keeper.Observe(keeper->GetTransform().Position().x, now);
     if (m_Shot)
         return;
     engine::Camera* camera = ViewCamera();
@@ -525,24 +734,20 @@ void Autoplayer::PlayKicking(double now)
         const bool ready = m_Mode == Mode::Random ? now - m_StageStart > ReactionTime + RandomRange(0.0f, 0.02f)
                                                   : ReadyToShoot(now);
         if (!ready)
-        {
-            if (keeper)
-                m_KeeperLastX = keeper->GetTransform().Position().x;
             return;
-        }
-        const glm::vec3 ball = levels->Ball()->GetTransform().Position();
-        const glm::vec3 target = ShotTarget(level->Goal()->GetTransform().Position());
-        const glm::vec3 from = camera->WorldToScreenPoint(ball);
-        const glm::vec3 to = camera->WorldToScreenPoint(target);
-        m_StrokeFrom = ClampToScreen({from.x, from.y}, 0.02f);
-        m_StrokeTo = ClampToScreen({to.x, to.y}, 0.01f);
+        ::Ball* ball = levels->Ball();
+        // The goal line: the goal's own origin, in front of its trigger volume.
+        const engine::Transform& trigger = level->Goal()->GetTransform();
+        const glm::vec3 line = trigger.Parent() ? trigger.Parent()->Position() : trigger.Position();
+        float mass = 1.0f;
+        if (auto* body = ball->GetGameObject().GetComponent<engine::Rigidbody>())
+            mass = std::max(body->Mass(), 0.01f);
+        PlanStroke(*camera, ball->GetTransform().Position(), mass, line, ShotTarget(line));
         m_StrokeStarted = true;
         m_StrokeStart = now;
         Press(now, m_StrokeFrom);
         return;
     }
-    if (keeper)
-        m_KeeperLastX = keeper->GetTransform().Position().x;
     const double t = std::min((now - m_StrokeStart) / StrokeDuration, 1.0);
     MoveTo(now, m_StrokeFrom + (m_StrokeTo - m_StrokeFrom) * static_cast<float>(t));
     if (t >= 1.0)

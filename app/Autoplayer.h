@@ -87,11 +87,19 @@ private:
     void PlayKicking(double now);
     /// Heading (yaw, degrees) the footballer should run at now.
     float DesiredYaw(const glm::vec3& player, float playerYaw);
-    float DodgeYaw(const glm::vec3& player);
+    float DodgeYaw(const glm::vec3& player, float playerYaw);
+    /// Notes where each defender is and how it moves.
+    void TrackDefenders(double now);
     float TackleYaw(const glm::vec3& player, float playerYaw);
     float RandomYaw(const glm::vec3& player, float playerYaw, double now);
-    /// Where the stroke should end, in world space, seen through the kicking camera.
-    glm::vec3 ShotTarget(const glm::vec3& goal);
+    /// Where the ball should cross the goal line (world space), given the goal line's centre.
+    glm::vec3 ShotTarget(const glm::vec3& line);
+    /// Where on the goal line (x, y) a stroke between two screen points sends the ball.
+    glm::vec2 Crossing(const engine::Camera& camera, glm::vec2 from, glm::vec2 to, const glm::vec3& ball, float mass,
+                       float lineZ) const;
+    /// Chooses the stroke that sends the ball through `target`.
+    void PlanStroke(const engine::Camera& camera, const glm::vec3& ball, float mass, const glm::vec3& line,
+                    const glm::vec3& target);
     /// Whether to shoot now (the keeper will not reach the chosen side in time).
     bool ReadyToShoot(double now);
     void Press(double now, glm::vec2 pixels);
@@ -111,6 +119,25 @@ private:
     bool m_Stuck = false;
     std::vector<Outcome> m_Outcomes;
     std::vector<NpcCharacter*> m_Scratch;
+    struct Track
+    {
+        const NpcCharacter* Who = nullptr;
+        glm::vec3 Last{0.0f};
+        glm::vec3 Velocity{0.0f};
+        double Time = 0.0;
+        glm::vec3 Forward{0.0f, 0.0f, -1.0f};
+        float StartX = 0.0f;
+        float MinX = 0.0f;
+        float MaxX = 0.0f;
+        int Reversals = 0;
+    };
+    std::vector<Track> m_Tracks;
+    /// The heading the planner chose last frame: it sticks to a plan rather than dither.
+    float m_LastHeading = 0.0f;
+    /// Scratch for the planner: each defender's predicted position and chasing speed (or -1).
+    std::vector<std::pair<glm::vec3, float>> m_Predicted;
+    /// Scratch: +1 while a predicted patrol keeps its direction, -1 once it has turned back.
+    std::vector<float> m_PredictedVelocity;
 
     // The level in play.
     int m_Level = 0;
@@ -119,6 +146,7 @@ private:
     double m_StageStart = 0.0;
     GameManager::GameStage m_Stage = GameManager::GameStage::Menu;
     GameManager::GameStage m_PreviousStage = GameManager::GameStage::Menu;
+    bool m_EndPending = false;
     bool m_GoalSeen = false;
     bool m_GoalWin = false;
     double m_KickTime = -1.0;
@@ -128,9 +156,24 @@ private:
     double m_StrokeStart = 0.0;
     glm::vec2 m_StrokeFrom{0.0f};
     glm::vec2 m_StrokeTo{0.0f};
-    float m_KeeperStartX = 0.0f;
-    float m_KeeperLastX = 0.0f;
-    bool m_KeeperSeen = false;
+    /// What the bot has seen of the keeper's sway since the kicking view opened.
+    struct KeeperWatch
+    {
+        bool Seen = false;
+        float Start = 0.0f;
+        float Min = 0.0f;
+        float Max = 0.0f;
+        float Last = 0.0f;
+        double LastTime = 0.0;
+        float Velocity = 0.0f;
+        int Reversals = 0;
+
+        void Observe(float x, double now);
+        float Range() const { return Max - Min; }
+        /// His offset from his start `seconds` from now, if he keeps swaying as seen.
+        float Predict(double seconds) const;
+    };
+    KeeperWatch m_Keeper;
     /// The pointer, screen pixels (origin bottom-left), and whether it is held.
     glm::vec2 m_Pointer{0.0f};
     bool m_Held = false;

@@ -47,6 +47,8 @@ void AnimatorMonitor::SetAbilityIndexIntDataParameter(int data)
 
 void AnimatorMonitor::ChangeAvatar(const engine::Avatar* newAvatar)
 {
+    // A character may put on its skin in its own creation hook, before this one has run.
+    if (!m_Animator) m_Animator = GetComponentInChildren<engine::Animator>();
     if (!m_Animator) return;
     m_Animator->SetAvatar(newAvatar);
     m_Animator->Rebind();

@@ -1,0 +1,166 @@
+#include "Harness.h"
+#include <algorithm>
+#include <fstream>
+#include "engine/prefs/Prefs.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+namespace
+{
+const std::filesystem::path Content = std::filesystem::path(GOALRUSH_SOURCE_DIR) / "content";
+
+std::vector<nlohmann::json> TraceLines(const std::filesystem::path& file, const std::string& kind)
+{
+    std::vector<nlohmann::json> found;
+    std::istringstream in(ReadFile(file));
+    for (std::string line; std::getline(in, line);)
+    {
+        nlohmann::json parsed = nlohmann::json::parse(line);
+        if (parsed["ev"] == kind)
+            found.push_back(std::move(parsed));
+    }
+    return found;
+}
+
+std::vector<std::string> SummaryLines(const std::string& out)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("level ", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+/// A data folder whose saved progress starts at `level`.
+std::filesystem::path StartingAt(const std::string& name, int level)
+{
+    const std::filesystem::path data = ScratchFolder(name);
+    engine::Prefs::Open(data);
+    engine::Prefs::SetInt("SavedLevel", level);
+    engine::Prefs::Close();
+    return data;
+}
+
+/// The level numbers whose template holds at least one defender, read from the content itself.
+std::vector<int> LevelsWithDefenders()
+{
+    std::vector<int> levels;
+    for (const auto& entry : std::filesystem::directory_iterator(Content / "Prefabs" / "Levels"))
+    {
+        const std::string text = ReadFile(entry.path());
+        if (text.find("Prefabs/Defender") == std::string::npos)
+            continue;
+        const std::string stem = entry.path().stem().string(); // Level_07
+        levels.push_back(std::stoi(stem.substr(stem.find('_') + 1)));
+    }
+    std::sort(levels.begin(), levels.end());
+    return levels;
+}
+
+std::string RunBot(const std::string& arguments, const std::filesystem::path& data, RunResult& result)
+{
+    const std::filesystem::path trace = data / "trace.jsonl";
+    result = RunGame("--headless --data '" + data.string() + "' --trace '" + trace.string() + "' " + arguments, data);
+    return trace.string();
+}
+} // namespace
+
+TEST(Autoplayer, WinsEveryLevelInARowAndStopsAtTheNextSpawn)
+{
+    const std::filesystem::path data = ScratchFolder("bot-win");
+    RunResult result;
+    const std::filesystem::path trace = RunBot("--bot win --levels 15", data, result);
+    const std::vector<std::string> summary = SummaryLines(result.Stdout);
+    EXPECT_EQ(result.Status, 0) << result.Stdout << result.Stderr;
+    ASSERT_EQ(summary.size(), 15u) << result.Stdout;
+    for (int level = 1; level <= 15; ++level)
+        EXPECT_EQ(summary[level - 1].rfind("level " + std::to_string(level) + ": won", 0), 0u) << summary[level - 1];
+
+    // Every level was played once, and after the last one the game came round to level 1 again.
+    std::vector<int> started;
+    for (const nlohmann::json& line : TraceLines(trace, "level_started"))
+        started.push_back(line["index"]);
+    std::vector<int> expected;
+    for (int level = 1; level <= 15; ++level)
+        expected.push_back(level);
+    expected.push_back(1);
+    EXPECT_EQ(started, expected);
+    EXPECT_EQ(TraceLines(trace, "goal_result").size(), 15u);
+}
+
+TEST(Autoplayer, TacklesEndInAFallOnEveryLevelWithADefender)
+{
+    const std::vector<int> levels = LevelsWithDefenders();
+    ASSERT_GE(levels.size(), 10u) << "most levels have defenders";
+    for (int level : levels)
+    {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const std::filesystem::path data = StartingAt("bot-tackle-" + std::to_string(level), level);
+        RunResult result;
+        const std::filesystem::path trace = RunBot("--bot lose-tackle --levels 1", data, result);
+        EXPECT_EQ(result.Status, 0) << result.Stdout << result.Stderr;
+        const std::vector<std::string> summary = SummaryLines(result.Stdout);
+        ASSERT_EQ(summary.size(), 1u) << result.Stdout;
+        EXPECT_EQ(summary[0].rfind("level " + std::to_string(level) + ": lost by a fall", 0), 0u) << summary[0];
+        EXPECT_TRUE(TraceLines(trace, "kick").empty()) << "brought down before the kicking zone";
+        // A loss spawns the same level again.
+        const auto started = TraceLines(trace, "level_started");
+        ASSERT_EQ(started.size(), 2u);
+        EXPECT_EQ(started[1]["index"], level);
+    }
+}
+
+TEST(Autoplayer, AShotWideIsLostWhenTheNoGoalTimeRunsOut)
+{
+    const std::filesystem::path data = ScratchFolder("bot-miss");
+    RunResult result;
+    const std::filesystem::path trace = RunBot("--bot lose-miss --levels 1", data, result);
+    EXPECT_EQ(result.Status, 0) << result.Stdout << result.Stderr;
+    const std::vector<std::string> summary = SummaryLines(result.Stdout);
+    ASSERT_EQ(summary.size(), 1u) << result.Stdout;
+    EXPECT_EQ(summary[0].rfind("level 1: lost by a miss", 0), 0u) << summary[0];
+
+    const auto kicks = TraceLines(trace, "kick");
+    const auto results = TraceLines(trace, "goal_result");
+    ASSERT_EQ(kicks.size(), 1u);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results[0]["win"].get<bool>());
+    EXPECT_NEAR(results[0]["t"].get<double>() - kicks[0]["t"].get<double>(), 2.25, 0.02);
+}
+
+TEST(Autoplayer, SameSeedSameGameAndABotThatCannotEndSaysSo)
+{
+    // Two random soak runs with one seed give the same trace, byte for byte.
+    std::string traces[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::filesystem::path data = ScratchFolder("bot-random-" + std::to_string(i));
+        RunResult result;
+        const std::filesystem::path trace = RunBot("--bot random --levels 3 --seed 11", data, result);
+        EXPECT_EQ(result.Status, 0) << result.Stdout << result.Stderr;
+        EXPECT_EQ(SummaryLines(result.Stdout).size(), 3u) << result.Stdout;
+        traces[i] = ReadFile(trace);
+    }
+    EXPECT_FALSE(traces[0].empty());
+    EXPECT_EQ(traces[0], traces[1]);
+
+    // A mode that does not get what it plays for exits 1: winning is not a tackle.
+    const std::filesystem::path data = StartingAt("bot-wrong", 1);
+    RunResult result;
+    RunBot("--bot lose-tackle --levels 1 --seconds 200", data, result);
+    EXPECT_EQ(result.Status, 1) << result.Stdout;
+}
+
+TEST(Autoplayer, RefusesToShareThePointerWithAnInputFile)
+{
+    const std::filesystem::path data = ScratchFolder("bot-args");
+    std::ofstream(data / "input.json") << R"({"events": []})";
+    const RunResult result = RunGame("--headless --bot win --input '" + (data / "input.json").string() + "'", data);
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_NE(result.Stderr.find("--bot and --input"), std::string::npos) << result.Stderr;
+}
