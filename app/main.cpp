@@ -3,10 +3,12 @@
 #include "LevelLimit.h"
 #include "TraceObserver.h"
 #include "engine/app/Application.h"
+#include "engine/app/Window.h"
 #include "engine/reflect/ContentError.h"
-#include <chrono>
+#include "engine/render/NullRenderer.h"
+#include "engine/render/PixelBuffer.h"
+#include "engine/render/gl/GlRenderer.h"
 #include <cstdio>
-#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,21 +42,33 @@ int main(int argc, char** argv)
         return 0;
     }
     line.App.InputFile = line.InputFile;
-    // The window arrives with the renderer; until then a windowed run plays headless in real time.
-    const bool pace = !line.App.Headless;
-    if (pace)
+    // A screenshot run plays exactly like a headless one (fixed frame time, silent) and renders
+    // its last frame offscreen.
+    const bool screenshot = !line.ScreenshotFile.empty();
+    if (screenshot)
     {
         line.App.Headless = true;
-        std::fprintf(stderr, "goalrush: no renderer in this build yet: playing headless in real time (Ctrl+C stops; "
-                             "--trace - shows what happens)\n");
+        if (!line.App.Seconds || *line.App.Seconds > *line.ScreenshotAt)
+            line.App.Seconds = *line.ScreenshotAt;
     }
 
     std::unique_ptr<TraceObserver> trace;
     try
     {
-        if (!line.TraceFile.empty())
-            trace = std::make_unique<TraceObserver>(line.TraceFile);
+        if (!line.TraceFile.empty()) trace = std::make_unique<TraceObserver>(line.TraceFile);
         engine::Application app(line.App);
+        if (screenshot || !line.App.Headless)
+        {
+            engine::WindowOptions options;
+            options.Gles = line.Gles;
+            options.Offscreen = screenshot;
+            options.VSyncCount = engine::Application::VSyncCount();
+            app.AttachWindow(engine::Window::Open(options));
+            app.SetRenderer(std::make_unique<engine::GlRenderer>(
+                screenshot ? engine::GlRenderer::Target::Offscreen : engine::GlRenderer::Target::Window));
+        }
+        else
+            app.SetRenderer(std::make_unique<engine::NullRenderer>());
         try
         {
             app.Start();
@@ -63,8 +77,7 @@ int main(int argc, char** argv)
         {
             const auto& messages = e.Messages();
             std::string text = messages.front();
-            if (messages.size() > 1)
-                text += " (and " + std::to_string(messages.size() - 1) + " more)";
+            if (messages.size() > 1) text += " (and " + std::to_string(messages.size() - 1) + " more)";
             return Fail(text);
         }
         std::unique_ptr<Autoplayer> bot;
@@ -79,24 +92,13 @@ int main(int argc, char** argv)
             limit = std::make_unique<LevelLimit>(*line.Levels);
             limit->AttachToScene();
         }
-        if (trace)
-            trace->AttachToScene();
-        auto nextFrame = std::chrono::steady_clock::now();
+        if (trace) trace->AttachToScene();
         while (app.Frame())
         {
-            if (pace)
-            {
-                nextFrame += std::chrono::microseconds(static_cast<long>(engine::Application::HeadlessFrameTime * 1e6));
-                std::this_thread::sleep_until(nextFrame);
-            }
-            if (trace)
-                trace->AfterFrame();
-            if (bot)
-                bot->AfterFrame();
-            if (limit && limit->Reached())
-                break;
-            if (bot && bot->Stuck())
-                break;
+            if (trace) trace->AfterFrame();
+            if (bot) bot->AfterFrame();
+            if (limit && limit->Reached()) break;
+            if (bot && bot->Stuck()) break;
         }
         limit.reset();
         int status = 0;
@@ -109,6 +111,13 @@ int main(int argc, char** argv)
             std::fflush(stdout);
             status = bot->AllIntended() ? 0 : 1;
             bot.reset();
+        }
+        if (screenshot)
+        {
+            engine::PixelBuffer pixels;
+            app.GetRenderer()->Render(app.GetWorld());
+            if (!app.GetRenderer()->ReadPixels(pixels) || !pixels.SavePng(line.ScreenshotFile))
+                return Fail("cannot write the screenshot " + line.ScreenshotFile);
         }
         app.Shutdown();
         return status;

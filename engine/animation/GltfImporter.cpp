@@ -378,10 +378,12 @@ private:
         };
         bool sameMaterial = true;
         bool anyVertexColours = false;
+        bool anyTexCoords = false;
         for (const tinygltf::Primitive& p : source.primitives)
         {
             sameMaterial = sameMaterial && p.material == source.primitives.front().material;
             anyVertexColours = anyVertexColours || p.attributes.contains("COLOR_0");
+            anyTexCoords = anyTexCoords || p.attributes.contains("TEXCOORD_0");
         }
         // One material: its colour tints the renderer. Several: each is baked into its vertices.
         ImportedMesh imported;
@@ -448,10 +450,25 @@ private:
                 for (glm::vec4& colour : colours)
                     colour *= baseColor(primitive.material);
 
+            // Primitives without coordinates in a mesh that has some sample the texture's corner.
+            std::vector<glm::vec2> texCoords(count, glm::vec2(0.0f));
+            if (const auto it = primitive.attributes.find("TEXCOORD_0"); it != primitive.attributes.end())
+            {
+                const std::vector<float> uv =
+                    Floats(it->second, components, At(At(where, "attributes"), "TEXCOORD_0"));
+                if (components != 2 || uv.size() != count * 2)
+                    Fail(At(At(where, "attributes"), "TEXCOORD_0"),
+                         "expected one 2D texture coordinate per position");
+                // glTF counts v down from the image's top row; textures are sampled bottom-up.
+                for (std::size_t i = 0; i < count; ++i)
+                    texCoords[i] = glm::vec2(uv[2 * i], 1.0f - uv[2 * i + 1]);
+            }
+
             const auto first = static_cast<std::uint32_t>(mesh->Positions.size());
             mesh->Positions.insert(mesh->Positions.end(), positions.begin(), positions.end());
             mesh->Normals.insert(mesh->Normals.end(), normals.begin(), normals.end());
             if (bakeColours) mesh->Colors.insert(mesh->Colors.end(), colours.begin(), colours.end());
+            if (anyTexCoords) mesh->TexCoords.insert(mesh->TexCoords.end(), texCoords.begin(), texCoords.end());
             for (std::uint32_t i : indices)
                 mesh->Indices.push_back(first + i);
         }

@@ -1,22 +1,29 @@
 #include "engine/app/Application.h"
-#include <nlohmann/json.hpp>
 #include "engine/app/Settings.h"
 #include "engine/app/Startup.h"
+#include "engine/app/Window.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/Template.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/audio/SdlMixerAudioDevice.h"
-#include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSettings.h"
+#include "engine/input/Screen.h"
 #include "engine/input/ScriptedInputSource.h"
+#include "engine/input/SdlInputSource.h"
 #include "engine/core/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/reflect/ContentError.h"
+#include "engine/render/Renderer.h"
+#include <SDL2/SDL.h>
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <thread>
 
 namespace engine
 {
@@ -26,23 +33,30 @@ namespace
 Application* g_Current = nullptr;
 } // namespace
 
-Application::Application(ApplicationOptions options) : m_Options(std::move(options)) { g_Current = this; }
+Application::Application(ApplicationOptions options) : m_Options(std::move(options))
+{
+    g_Current = this;
+}
 
 Application::~Application()
 {
     Shutdown();
-    if (g_Current == this)
-        g_Current = nullptr;
+    if (g_Current == this) g_Current = nullptr;
 }
 
-Application* Application::Current() { return g_Current; }
+Application* Application::Current()
+{
+    return g_Current;
+}
 
-bool Application::IsHeadless() { return g_Current ? g_Current->m_Options.Headless : true; }
+bool Application::IsHeadless()
+{
+    return g_Current ? g_Current->m_Options.Headless : true;
+}
 
 void Application::Quit()
 {
-    if (g_Current)
-        g_Current->m_QuitRequested = true;
+    if (g_Current) g_Current->m_QuitRequested = true;
 }
 
 namespace
@@ -81,8 +95,7 @@ void Application::Start()
 {
     Random::InitState(m_Options.Seed);
     Prefs::Open(m_Options.DataFolder);
-    if (m_Options.ResetProgress)
-        Prefs::DeleteAll();
+    if (m_Options.ResetProgress) Prefs::DeleteAll();
     Settings::Load(m_Options.ContentFolder / "Settings");
     m_Assets = std::make_unique<AssetDatabase>(m_Options.ContentFolder);
     m_World = std::make_unique<World>();
@@ -93,10 +106,27 @@ void Application::Start()
         AudioDevice::Set(SdlMixerAudioDevice::Open());
     const nlohmann::json& inputSettings = Settings::Get("Input");
     Input::Reset();
-    Input::Configure(inputSettings.is_null() ? InputSettings::Defaults()
-                                             : InputSettings::FromJson(inputSettings, Settings::FileOf("Input")));
+    Input::Configure(inputSettings.is_null()
+                         ? InputSettings::Defaults()
+                         : InputSettings::FromJson(inputSettings, Settings::FileOf("Input")));
     if (!m_Options.InputFile.empty())
         Input::SetSource(ScriptedInputSource::FromFile(m_Options.InputFile));
+    else if (Interactive())
+    {
+        auto sdl = std::make_unique<SdlInputSource>();
+        m_SdlInput = sdl.get();
+        Input::SetSource(std::move(sdl));
+    }
+    if (Interactive())
+    {
+        const glm::ivec2 drawable = m_Window->DrawableSize();
+        Screen::SetSize(drawable.x, drawable.y);
+        if (m_SdlInput)
+        {
+            const glm::ivec2 units = m_Window->WindowSize();
+            m_SdlInput->SetWindowSize(units == drawable ? 0 : units.x, units == drawable ? 0 : units.y);
+        }
+    }
     Input::Attach(*m_World);
     ApplyPhysicsSettings();
     // Process-wide state (the event bus, service flags) starts clean before any hook can run.
@@ -109,26 +139,134 @@ void Application::Start()
     const std::string scenePath = m_Options.ScenePath;
     Template* scene = m_Assets->Load<Template>(scenePath);
     if (!scene)
-        throw ContentError((m_Options.ContentFolder / (scenePath + ".json")).string() + ": the scene file is missing");
-    if (!scene->IsScene())
-        throw ContentError(scene->File() + ": /: a scene needs {\"objects\": [...]}");
+        throw ContentError((m_Options.ContentFolder / (scenePath + ".json")).string() +
+                           ": the scene file is missing");
+    if (!scene->IsScene()) throw ContentError(scene->File() + ": /: a scene needs {\"objects\": [...]}");
     scene->InstantiateAll(*m_World);
     m_Started = true;
 }
 
 bool Application::Frame()
 {
-    if (!m_Started || m_QuitRequested)
-        return false;
+    if (!m_Started || m_QuitRequested) return false;
     const Clock& clock = m_World->GetClock();
-    if (m_Options.Frames && clock.FrameCount >= *m_Options.Frames)
-        return false;
-    if (m_Options.Seconds && clock.UnscaledTime + 1e-9 >= *m_Options.Seconds)
-        return false;
-    m_World->Step(HeadlessFrameTime);
-    if (AfterFrame)
-        AfterFrame();
+    if (m_Options.Frames && clock.FrameCount >= *m_Options.Frames) return false;
+    if (m_Options.Seconds && clock.UnscaledTime + 1e-9 >= *m_Options.Seconds) return false;
+    if (!Interactive())
+    {
+        m_World->Step(HeadlessFrameTime);
+        if (AfterFrame) AfterFrame();
+        return !m_QuitRequested;
+    }
+
+    PumpEvents();
+    if (m_QuitRequested) return false;
+    const auto now = std::chrono::steady_clock::now();
+    // A long stall (a dragged window, a breakpoint) must not become one giant step.
+    double deltaTime = m_LastFrame == std::chrono::steady_clock::time_point{}
+                           ? 1.0 / 60.0
+                           : std::chrono::duration<double>(now - m_LastFrame).count();
+    deltaTime = std::clamp(deltaTime, 1e-4, 0.1);
+    m_LastFrame = now;
+    m_World->Step(deltaTime);
+    if (m_Renderer)
+    {
+        m_Renderer->Render(*m_World);
+        m_Window->SwapBuffers();
+    }
+    if (AfterFrame) AfterFrame();
+    Pace();
     return !m_QuitRequested;
+}
+
+bool Application::Interactive() const
+{
+    return m_Window && !m_Window->IsOffscreen();
+}
+
+void Application::AttachWindow(std::unique_ptr<Window> window)
+{
+    m_Window = std::move(window);
+}
+
+void Application::SetRenderer(std::unique_ptr<Renderer> renderer)
+{
+    m_Renderer = std::move(renderer);
+}
+
+Event<>& Application::OnBack()
+{
+    static Event<> event;
+    return event;
+}
+
+void Application::Back()
+{
+    if (OnBack().Count() > 0)
+        OnBack().Invoke();
+    else
+        Quit();
+}
+
+void Application::PumpEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+    {
+        switch (event.type)
+        {
+        case SDL_QUIT:
+            m_QuitRequested = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            {
+                const glm::ivec2 drawable = m_Window->DrawableSize();
+                Screen::SetSize(drawable.x, drawable.y);
+                if (m_SdlInput)
+                {
+                    const glm::ivec2 units = m_Window->WindowSize();
+                    m_SdlInput->SetWindowSize(units == drawable ? 0 : units.x,
+                                              units == drawable ? 0 : units.y);
+                }
+            }
+            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                m_World->NotifyFocus(true);
+            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                m_World->NotifyFocus(false);
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.repeat) break;
+            if (event.key.keysym.sym == SDLK_F11)
+                m_Window->ToggleFullscreen();
+            else if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)
+                Back();
+            break;
+        default:
+            break;
+        }
+        if (m_SdlInput) m_SdlInput->Feed(event);
+    }
+}
+
+void Application::Pace()
+{
+    m_Window->SetVSync(s_VSyncCount);
+    const auto now = std::chrono::steady_clock::now();
+    if (m_Window->VSyncCount() > 0)
+    {
+        m_NextFrame = now;
+        return;
+    }
+    // No target (-1) would spin a core for nothing: 60 frames a second is what a phone shows.
+    const int rate = s_TargetFrameRate > 0 ? s_TargetFrameRate : 60;
+    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / rate));
+    m_NextFrame =
+        m_NextFrame == std::chrono::steady_clock::time_point{} ? now + period : m_NextFrame + period;
+    // Behind by more than a frame: start counting again from now rather than racing to catch up.
+    if (m_NextFrame < now) m_NextFrame = now;
+    std::this_thread::sleep_until(m_NextFrame);
 }
 
 int Application::Run()
@@ -143,10 +281,16 @@ int Application::Run()
 
 void Application::Shutdown()
 {
-    if (!m_World)
-        return;
+    if (!m_World) return;
     m_World->Shutdown();
     m_World.reset();
+    // GL objects go while their context is still there.
+    m_Renderer.reset();
+    if (m_SdlInput)
+    {
+        Input::SetSource(nullptr);
+        m_SdlInput = nullptr;
+    }
     m_Assets.reset();
     AudioDevice::Set(nullptr);
     Prefs::Close();

@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/core/Event.h"
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -11,6 +13,9 @@ namespace engine
 
 class World;
 class AssetDatabase;
+class Renderer;
+class SdlInputSource;
+class Window;
 
 /// How the game was asked to run (the command line fills it in).
 struct ApplicationOptions
@@ -19,8 +24,8 @@ struct ApplicationOptions
     std::filesystem::path ContentFolder;
     std::filesystem::path DataFolder;
     std::uint64_t Seed = 1;
-    std::optional<std::int64_t> Frames;  ///< stop after this many frames
-    std::optional<double> Seconds;       ///< stop once this much game time has passed
+    std::optional<std::int64_t> Frames; ///< stop after this many frames
+    std::optional<double> Seconds;      ///< stop once this much game time has passed
     std::string ScenePath = "Scenes/Game";
     std::filesystem::path InputFile; ///< scripted pointer and key timeline; empty = no scripted input
     bool ResetProgress = false;
@@ -51,6 +56,22 @@ public:
     AssetDatabase& Assets() { return *m_Assets; }
     const ApplicationOptions& Options() const { return m_Options; }
 
+    /// Gives the run a window (before Start). An on-screen window makes the run interactive:
+    /// frames advance in real time, paced to the target frame rate, SDL's mouse, touch and keys
+    /// become the input unless a scripted timeline is given, and every frame is rendered and
+    /// shown. An offscreen window keeps the fixed frame time of headless runs.
+    void AttachWindow(std::unique_ptr<Window> window);
+    Window* GetWindow() const { return m_Window.get(); }
+    /// The backend that draws frames; null until one is set (headless runs use NullRenderer).
+    void SetRenderer(std::unique_ptr<Renderer> renderer);
+    Renderer* GetRenderer() const { return m_Renderer.get(); }
+
+    /// Raised when the player asks to go back (Escape, Android's back button). With no listener
+    /// the application quits; the UI closes its topmost window instead once it listens.
+    static Event<>& OnBack();
+    /// What Escape does: raises OnBack, or quits when nobody listens.
+    static void Back();
+
     /// Called after every frame (the harness's observers and the autoplayer hook in here).
     std::function<void()> AfterFrame;
 
@@ -66,7 +87,18 @@ public:
     static constexpr double HeadlessFrameTime = 1.0 / 120.0;
 
 private:
+    bool Interactive() const;
+    /// Hands SDL's events to the input source, the screen size, focus, F11 and Escape.
+    void PumpEvents();
+    /// Sleeps out the rest of the frame when vertical sync does not pace it.
+    void Pace();
+
     ApplicationOptions m_Options;
+    std::unique_ptr<Window> m_Window;
+    std::unique_ptr<Renderer> m_Renderer;
+    SdlInputSource* m_SdlInput = nullptr;
+    std::chrono::steady_clock::time_point m_LastFrame{};
+    std::chrono::steady_clock::time_point m_NextFrame{};
     std::unique_ptr<AssetDatabase> m_Assets;
     std::unique_ptr<World> m_World;
     bool m_Started = false;

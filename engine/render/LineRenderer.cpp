@@ -1,5 +1,6 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/render/RenderList.h"
 
 #include <algorithm>
 
@@ -27,6 +28,10 @@ void LineRenderer::SetColors(const glm::vec4& start, const glm::vec4& end)
     m_StartColor = start;
     m_EndColor = end;
 }
+
+void LineRenderer::OnEnable() { RenderList::Add(GetWorld(), &RenderList::LineRenderers, this); }
+
+void LineRenderer::OnDisable() { RenderList::Remove(GetWorld(), &RenderList::LineRenderers, this); }
 
 void LineRenderer::Reflect(TypeBuilder<LineRenderer>& t)
 {

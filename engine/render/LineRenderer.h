@@ -37,6 +37,9 @@ public:
     bool UseWorldSpace() const { return m_UseWorldSpace; }
     void SetUseWorldSpace(bool world) { m_UseWorldSpace = world; }
 
+    void OnEnable() override;
+    void OnDisable() override;
+
     static void Reflect(TypeBuilder<LineRenderer>& t);
 
 private:

@@ -39,8 +39,10 @@ public:
 
     /// Blended over what is behind it (alpha from colour and texture), drawn after opaque surfaces.
     bool Transparent() const { return m_Transparent; }
+    void SetTransparent(bool transparent) { m_Transparent = transparent; }
     /// Ignores the light (skies, crowd backdrops, lines on the pitch).
     bool Unlit() const { return m_Unlit; }
+    void SetUnlit(bool unlit) { m_Unlit = unlit; }
 
     /// A copy with the same settings, owned by the caller (a renderer's own instance).
     std::unique_ptr<Material> Clone() const;

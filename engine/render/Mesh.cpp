@@ -1,7 +1,15 @@
 #include "engine/render/Mesh.h"
 
+#include <atomic>
+
 namespace engine
 {
+
+std::uint64_t Mesh::SerialNumber::Next()
+{
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
 
 void Mesh::RecalculateBounds()
 {

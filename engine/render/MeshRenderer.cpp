@@ -2,6 +2,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderList.h"
 
 namespace engine
 {
@@ -28,6 +29,10 @@ const Material* MeshRenderer::DrawnMaterial() const
 {
     return m_OwnMaterial ? m_OwnMaterial.get() : m_SharedMaterial;
 }
+
+void MeshRenderer::OnEnable() { RenderList::Add(GetWorld(), &RenderList::MeshRenderers, this); }
+
+void MeshRenderer::OnDisable() { RenderList::Remove(GetWorld(), &RenderList::MeshRenderers, this); }
 
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t)
 {

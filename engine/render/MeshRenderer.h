@@ -32,6 +32,9 @@ public:
     bool CastShadows() const { return m_CastShadows; }
     void SetCastShadows(bool cast) { m_CastShadows = cast; }
 
+    void OnEnable() override;
+    void OnDisable() override;
+
     static void Reflect(TypeBuilder<MeshRenderer>& t);
 
 private:

@@ -2,6 +2,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/render/RenderList.h"
 
 #include <algorithm>
 
@@ -18,6 +19,10 @@ void TrailRenderer::Awake()
     // Room for the whole trail up front: a moving trail must not allocate per frame.
     m_Points.reserve(static_cast<std::size_t>(std::max(m_MaxPoints, 2)));
 }
+
+void TrailRenderer::OnEnable() { RenderList::Add(GetWorld(), &RenderList::TrailRenderers, this); }
+
+void TrailRenderer::OnDisable() { RenderList::Remove(GetWorld(), &RenderList::TrailRenderers, this); }
 
 float TrailRenderer::AgeOf(const Point& point) const
 {

@@ -41,6 +41,8 @@ public:
     float AgeOf(const Point& point) const;
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override;
 
     static void Reflect(TypeBuilder<TrailRenderer>& t);

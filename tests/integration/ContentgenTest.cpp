@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 namespace
 {
 const fs::path Content = fs::path(GOALRUSH_SOURCE_DIR) / "content";
-const char* const GeneratedFolders[] = {"Models", "Animations", "Animators", "UI/Icons"};
+const char* const GeneratedFolders[] = {"Models", "Animations", "Animators", "UI/Icons", "Scenery", "Textures"};
 
 /// The humanoid bones and their parents, as every character model and clip lays them out.
 const std::array<std::pair<const char*, const char*>, 19> Skeleton = {{
@@ -285,7 +285,10 @@ TEST(ContentgenTest, EveryTriangleIsWoundTheWayOurRendererTreatsAsFront)
 {
     // Left-handed world stored as is: counter-clockwise from outside means the plain cross
     // product of the edges points against the outward normal.
-    for (const fs::path& path : FilesIn(Content / "Models", ".gltf"))
+    std::vector<fs::path> models = FilesIn(Content / "Models", ".gltf");
+    for (const fs::path& path : FilesIn(Content / "Scenery", ".gltf"))
+        models.push_back(path);
+    for (const fs::path& path : models)
     {
         const GltfFile model(path);
         for (const auto& mesh : model.Json["meshes"])

@@ -5,6 +5,7 @@
 #include "ClipDefinition.h"
 #include "HandGesture.h"
 #include "ShopIcons.h"
+#include "Stadium.h"
 #include <fstream>
 #include <stdexcept>
 
@@ -33,6 +34,8 @@ std::vector<GeneratedFile> GenerateContent()
         icon(style.Name, PaintSkinIcon(style));
     for (const BallStyle& style : BallStyles())
         icon(style.Name, PaintBallIcon(style));
+    for (GeneratedFile& file : BuildStadium())
+        files.push_back(std::move(file));
     return files;
 }
 

@@ -14,8 +14,9 @@ struct GeneratedFile
     std::string Text;
 };
 
-/// Every file the generator owns: Models/*.gltf, Animations/*.gltf, Animators/*.json and the shop
-/// icons UI/Icons/*.png with their Sprite assets UI/Icons/*.json.
+/// Every file the generator owns: Models/*.gltf, Animations/*.gltf, Animators/*.json, the shop
+/// icons UI/Icons/*.png with their Sprite assets UI/Icons/*.json, and the stadium's meshes
+/// Scenery/*.gltf with their textures Textures/*.png.
 std::vector<GeneratedFile> GenerateContent();
 
 /// Writes the files under `contentRoot`, creating folders as needed; returns how many were written.

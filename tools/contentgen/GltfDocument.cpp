@@ -115,7 +115,8 @@ int GltfDocument::AddFloatAccessor(const std::vector<float>& values, int compone
 
 int GltfDocument::AddMesh(const std::string& name, const MeshData& mesh)
 {
-    if (mesh.Positions.size() != mesh.Normals.size() || mesh.Positions.size() != mesh.Colors.size())
+    if (mesh.Positions.size() != mesh.Normals.size() || mesh.Positions.size() != mesh.Colors.size() ||
+        (!mesh.TexCoords.empty() && mesh.TexCoords.size() != mesh.Positions.size()))
         throw std::invalid_argument("mesh '" + name + "' has mismatched vertex attributes");
     if (mesh.Positions.size() > 65535)
         throw std::invalid_argument("mesh '" + name + "' has too many vertices for 16-bit indices");
@@ -130,6 +131,14 @@ int GltfDocument::AddMesh(const std::string& name, const MeshData& mesh)
     for (const glm::vec3& c : mesh.Colors)
         colors.push_back(glm::clamp(c, glm::vec3(0.0f), glm::vec3(1.0f)));
     attributes["COLOR_0"] = AddFloatAccessor(Flatten(colors, 1.0f / 1024.0f), 3, "VEC3", ArrayBuffer, false);
+    if (!mesh.TexCoords.empty())
+    {
+        std::vector<float> uv;
+        uv.reserve(mesh.TexCoords.size() * 2);
+        for (const glm::vec2& t : mesh.TexCoords)
+            uv.insert(uv.end(), {Quantize(t.x, PositionStep), Quantize(t.y, PositionStep)});
+        attributes["TEXCOORD_0"] = AddFloatAccessor(uv, 2, "VEC2", ArrayBuffer, false);
+    }
 
     const int indexView =
         AddView(mesh.Indices.data(), mesh.Indices.size() * sizeof(std::uint16_t), ElementArrayBuffer);

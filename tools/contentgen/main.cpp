@@ -1,7 +1,8 @@
 // contentgen: writes the built-in character and ball models, their clips, the animator
-// controllers and the shop icons into a content folder. Output is deterministic: run it again and git stays clean.
+// controllers, the shop icons and the stadium into a content folder. Output is deterministic: run it again and git stays clean.
 //
-//   contentgen --out DIR      write Models/, Animations/, Animators/ and UI/Icons/ under DIR
+//   contentgen --out DIR      write Models/, Animations/, Animators/, UI/Icons/, Scenery/ and
+//                             Textures/ under DIR
 //   contentgen --report       print how each clip moves (lengths, root motion, ground contact)
 #include "CharacterModel.h"
 #include "ClipDefinition.h"

@@ -114,6 +114,37 @@ TEST_F(GltfImporterTest, ModelBecomesATemplateWithMeshRenderersMeshesAndAnAvatar
     EXPECT_NEAR(glm::distance(renderer->Color(), glm::vec4(0.9f, 0.7f, 0.6f, 1.0f)), 0.0f, 1e-6f);
 }
 
+TEST_F(GltfImporterTest, TextureCoordinatesComeWithTheMeshAndMustBeTwoPerCorner)
+{
+    GltfWriter model;
+    model.AddTriangleMesh(model.AddNode("Pitch"), nullptr, true, {0, 0, 4, 0, 0, 8});
+    model.Write(m_Content.Root() / "Models" / "Pitch.gltf");
+    GltfWriter flat;
+    flat.AddTriangleMesh(flat.AddNode("Board"));
+    flat.Write(m_Content.Root() / "Models" / "Board.gltf");
+    GltfWriter broken;
+    broken.AddTriangleMesh(broken.AddNode("Bad"), nullptr, true, {0, 0, 1, 0});
+    broken.Write(m_Content.Root() / "Models" / "Bad.gltf");
+    AssetDatabase database(m_Content.Root());
+
+    const auto* pitch = database.Load<Mesh>("Models/Pitch#Mesh0");
+    ASSERT_NE(pitch, nullptr);
+    // glTF's v runs down the image, the renderer's up it.
+    EXPECT_EQ(pitch->TexCoords, (std::vector<glm::vec2>{{0, 1}, {4, 1}, {0, -7}}));
+    const auto* board = database.Load<Mesh>("Models/Board#Mesh0");
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(board->TexCoords.empty());
+    try
+    {
+        database.Load("Models/Bad");
+        FAIL() << "loaded";
+    }
+    catch (const ContentError& e)
+    {
+        EXPECT_NE(std::string(e.what()).find("TEXCOORD_0"), std::string::npos) << e.what();
+    }
+}
+
 TEST_F(GltfImporterTest, ClipFileBecomesAClipWithBoneCurvesRootMotionLoopAndEvents)
 {
     RunClip().Write(m_Content.Root() / "Animations" / "Run.gltf");

@@ -42,13 +42,16 @@ public:
 
     nlohmann::json& Node(int index) { return m_Json["nodes"][index]; }
 
-    /// One triangle (optionally with a material colour) on `node`; returns the mesh index.
-    int AddTriangleMesh(int node, const glm::vec4* baseColor = nullptr, bool withNormals = true)
+    /// One triangle (optionally with a material colour and texture coordinates, two floats per
+    /// corner) on `node`; returns the mesh index.
+    int AddTriangleMesh(int node, const glm::vec4* baseColor = nullptr, bool withNormals = true,
+                        const std::vector<float>& texCoords = {})
     {
         const std::vector<float> positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
         const std::vector<float> normals = {0, 0, -1, 0, 0, -1, 0, 0, -1};
         nlohmann::json attributes = {{"POSITION", AddFloats(positions, "VEC3", true)}};
         if (withNormals) attributes["NORMAL"] = AddFloats(normals, "VEC3");
+        if (!texCoords.empty()) attributes["TEXCOORD_0"] = AddFloats(texCoords, "VEC2");
         nlohmann::json primitive = {{"attributes", attributes}, {"indices", AddIndices({0, 1, 2})}};
         if (baseColor)
         {
@@ -108,7 +111,7 @@ public:
 private:
     int AddFloats(const std::vector<float>& values, const std::string& type, bool withBounds = false)
     {
-        const int components = type == "SCALAR" ? 1 : type == "VEC3" ? 3 : 4;
+        const int components = type == "SCALAR" ? 1 : type == "VEC2" ? 2 : type == "VEC3" ? 3 : 4;
         const std::size_t offset = Append(values.data(), values.size() * sizeof(float));
         AddView(offset, values.size() * sizeof(float));
         nlohmann::json accessor = {{"bufferView", m_Json["bufferViews"].size() - 1},

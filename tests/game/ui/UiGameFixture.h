@@ -68,6 +68,9 @@ protected:
 
         for (const auto& entry : std::filesystem::directory_iterator(RealContent() / "Prefabs/UI"))
             m_Content.Write("Prefabs/UI/" + entry.path().filename().string(), ReadFile(entry.path()));
+        // The hints' hands play these gestures.
+        for (const char* clip : {"Animations/TutorialHandSwipe.gltf", "Animations/TutorialHandStroke.gltf"})
+            m_Content.Write(clip, ReadFile(RealContent() / clip));
         m_Content.Write("Prefabs/TestLevel.json", R"({"name": "TestLevel",
             "components": [{"type": "LevelObject", "m_Start": {"ref": "Start"}}],
             "children": [{"name": "Start", "position": [0, 0, 2]}]})");

@@ -1,0 +1,139 @@
+#include "CountingAllocator.h"
+#include "characters/PlayerCharacter.h"
+#include "engine/app/Application.h"
+#include "engine/app/Window.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/Screen.h"
+#include "engine/input/ScriptedInputSource.h"
+#include "engine/render/PixelBuffer.h"
+#include "engine/render/gl/GlRenderer.h"
+#include "game/GameManager.h"
+#include "game/LevelManager.h"
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+namespace
+{
+
+/// The shipped scene on the offscreen GL backend at the phone's 540 x 960, played from a tap
+/// until the footballer stands in the kicking zone (the view the shot is drawn in).
+class KickingView
+{
+public:
+    KickingView()
+    {
+        const std::filesystem::path data = std::filesystem::temp_directory_path() / "goalrush-bench-render";
+        std::filesystem::remove_all(data);
+        engine::ApplicationOptions options;
+        options.Headless = true;
+        options.ContentFolder = std::filesystem::path(GOALRUSH_SOURCE_DIR) / "content";
+        options.DataFolder = data;
+        options.Seed = 7;
+        m_App = std::make_unique<engine::Application>(options);
+        engine::WindowOptions window;
+        window.Offscreen = true;
+        m_App->AttachWindow(engine::Window::Open(window));
+        m_App->SetRenderer(std::make_unique<engine::GlRenderer>(engine::GlRenderer::Target::Offscreen));
+        m_App->Start();
+        engine::Screen::SetSize(engine::Screen::DefaultWidth, engine::Screen::DefaultHeight);
+        auto source = std::make_unique<engine::ScriptedInputSource>();
+        engine::ScriptedInputSource& input = *source;
+        engine::Input::SetSource(std::move(source));
+
+        Run(0.3);
+        const double now = m_App->GetWorld().GetClock().Time;
+        input.Push(engine::TimelineEvent::PointerDown(now, {0.5f, 0.6f}));
+        input.Push(engine::TimelineEvent::PointerUp(now + 0.1));
+        Run(0.5);
+        // Into the kicking zone, as the trigger in front of the goal would put him: the shot's
+        // view is the camera behind him facing the goal.
+        if (PlayerCharacter* player = LevelManager::Instance() ? LevelManager::Instance()->Player() : nullptr)
+            player->GetTransform().SetPosition({0.0f, 0.0f, KickingDistance});
+        if (GameManager* game = GameManager::Instance()) game->OnEnterKickTrigger();
+        // Let the camera settle on the shot.
+        Run(1.0);
+    }
+    ~KickingView() { m_App->Shutdown(); }
+
+    void Run(double seconds)
+    {
+        for (double t = 0.0; t < seconds; t += engine::Application::HeadlessFrameTime)
+            m_App->Frame();
+    }
+
+    bool Kicking() const
+    {
+        const GameManager* game = GameManager::Instance();
+        return game && game->Stage() == GameManager::GameStage::Kicking;
+    }
+
+    void Render()
+    {
+        m_App->GetRenderer()->Render(m_App->GetWorld());
+        // Waiting on one pixel, as a swap or a read-back would: the frame is really drawn.
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, m_Pixel);
+    }
+
+    void Save(const std::filesystem::path& file)
+    {
+        engine::PixelBuffer pixels;
+        if (m_App->GetRenderer()->ReadPixels(pixels)) pixels.SavePng(file);
+    }
+
+    int DrawCalls() const
+    {
+        return static_cast<const engine::GlRenderer*>(m_App->GetRenderer())->DrawCalls();
+    }
+
+private:
+    /// Where the kicking zone of the first level starts, down the pitch towards the goal.
+    static constexpr float KickingDistance = 22.0f;
+
+    std::unique_ptr<engine::Application> m_App;
+    unsigned char m_Pixel[4] = {};
+};
+
+/// One offscreen frame of the kicking view on this machine's GL, synchronised with the GPU.
+/// The timed loop must not allocate.
+void BM_RenderFrame(benchmark::State& state)
+{
+    std::unique_ptr<KickingView> view;
+    try
+    {
+        view = std::make_unique<KickingView>();
+    }
+    catch (const std::runtime_error& e)
+    {
+        state.SkipWithError(e.what());
+        return;
+    }
+    if (!view->Kicking())
+    {
+        state.SkipWithError("the run did not reach the kicking zone");
+        return;
+    }
+    // Every mesh and texture uploaded, every buffer at its size.
+    for (int i = 0; i < 5; ++i)
+        view->Render();
+    if (const char* file = std::getenv("GOALRUSH_BENCH_FRAME")) view->Save(file);
+
+    const std::size_t before = bench::AllocationCount();
+    for (auto _ : state)
+    {
+        view->Render();
+        benchmark::ClobberMemory();
+    }
+    const std::size_t after = bench::AllocationCount();
+    bench::FailOnAllocations(state, before, after);
+    state.counters["draws"] = view->DrawCalls();
+}
+BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,107 @@
+#include "engine/app/Window.h"
+
+#include <SDL2/SDL.h>
+#include <stdexcept>
+#include <string>
+
+namespace engine
+{
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options)
+{
+    if (options.Offscreen)
+    {
+        // No display is needed: the offscreen driver renders through EGL into a pbuffer.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+    SDL_GL_ResetAttributes();
+    if (options.Gles)
+    {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    }
+    else
+    {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    }
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    std::unique_ptr<Window> window(new Window());
+    window->m_Gles = options.Gles;
+    window->m_Offscreen = options.Offscreen;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!options.Offscreen) flags |= SDL_WINDOW_RESIZABLE;
+    window->m_Window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        options.Width, options.Height, flags);
+    if (!window->m_Window)
+    {
+        const std::string reason = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error("cannot open the window: " + reason);
+    }
+    window->m_Context = SDL_GL_CreateContext(window->m_Window);
+    if (!window->m_Context)
+    {
+        const std::string reason = SDL_GetError();
+        SDL_DestroyWindow(window->m_Window);
+        window->m_Window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error(std::string("cannot create an ") +
+                                 (options.Gles ? "OpenGL ES 3.0" : "OpenGL 3.3") + " context: " + reason);
+    }
+    SDL_GL_MakeCurrent(window->m_Window, window->m_Context);
+    if (!options.Offscreen) window->SetVSync(options.VSyncCount);
+    return window;
+}
+
+Window::~Window()
+{
+    if (m_Context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_Context));
+    if (m_Window) SDL_DestroyWindow(m_Window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+glm::ivec2 Window::DrawableSize() const
+{
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m_Window, &w, &h);
+    return {w, h};
+}
+
+glm::ivec2 Window::WindowSize() const
+{
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_Window, &w, &h);
+    return {w, h};
+}
+
+bool Window::SetVSync(int count)
+{
+    const int interval = count > 0 ? 1 : 0;
+    if (interval == m_VSyncCount) return true;
+    const bool ok = SDL_GL_SetSwapInterval(interval) == 0;
+    m_VSyncCount = ok ? interval : 0;
+    return ok;
+}
+
+void Window::ToggleFullscreen()
+{
+    m_Fullscreen = !m_Fullscreen;
+    SDL_SetWindowFullscreen(m_Window, m_Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void Window::SwapBuffers()
+{
+    SDL_GL_SwapWindow(m_Window);
+}
+
+} // namespace engine
