@@ -5,6 +5,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/GameObject.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/sdk/AdMediation.h"
+#include "engine/sdk/Analytics.h"
 #include "core/Events.h"
 #include "core/eventbus/EventHandler.h"
 #include "economy/Coins.h"
@@ -31,6 +33,9 @@ TraceObserver::TraceObserver(const std::string& path)
     engine::Log::OnLine().Add({this, &TraceObserver::OnLog});
     engine::Prefs::OnWrite().Add({this, &TraceObserver::OnPref});
     engine::AudioDevice::OnPlay().Add({this, &TraceObserver::OnSound});
+    engine::AdMediation::OnActivity().Add({this, &TraceObserver::OnAd});
+    engine::Analytics::OnEvent().Add({this, &TraceObserver::OnAnalytics});
+    engine::AdMediation::OnFullScreenChanged().Add({this, &TraceObserver::OnAdFullScreen});
 }
 
 TraceObserver::~TraceObserver()
@@ -51,6 +56,9 @@ TraceObserver::~TraceObserver()
     engine::Log::OnLine().Remove({this, &TraceObserver::OnLog});
     engine::Prefs::OnWrite().Remove({this, &TraceObserver::OnPref});
     engine::AudioDevice::OnPlay().Remove({this, &TraceObserver::OnSound});
+    engine::AdMediation::OnActivity().Remove({this, &TraceObserver::OnAd});
+    engine::Analytics::OnEvent().Remove({this, &TraceObserver::OnAnalytics});
+    engine::AdMediation::OnFullScreenChanged().Remove({this, &TraceObserver::OnAdFullScreen});
     if (m_OwnsFile)
         std::fclose(m_File);
     else
@@ -134,6 +142,11 @@ void TraceObserver::AfterFrame()
         window.Open = open;
         Write("window", {{"name", window.Name}, {"open", open}});
     }
+    if (m_AdShowing != m_AdWindowOpen)
+    {
+        m_AdWindowOpen = m_AdShowing;
+        Write("window", {{"name", "ad"}, {"open", m_AdWindowOpen}});
+    }
     // Each frame's lines reach the file, so a run that is killed keeps its trace up to there.
     if (m_Unflushed)
     {
@@ -154,5 +167,15 @@ void TraceObserver::OnKick(glm::vec3 impulse)
 {
     Write("kick", {{"impulse", {impulse.x, impulse.y, impulse.z}}});
 }
+
+// The layer's activity carries no key, unit id or token, so neither does the line.
+void TraceObserver::OnAd(engine::AdKind kind, engine::AdAction action)
+{
+    Write("ad", {{"kind", engine::AdKindName(kind)}, {"action", engine::AdActionName(action)}});
+}
+
+void TraceObserver::OnAdFullScreen(bool showing) { m_AdShowing = showing; }
+
+void TraceObserver::OnAnalytics(std::string_view name) { Write("analytics", {{"name", name}}); }
 
 void TraceObserver::Flush() { std::fflush(m_File); }

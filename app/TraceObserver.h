@@ -1,5 +1,7 @@
 #pragma once
 #include "engine/core/Ref.h"
+#include "engine/sdk/AdAction.h"
+#include "engine/sdk/AdKind.h"
 #include "game/GameManager.h"
 #include <cstdio>
 #include <glm/glm.hpp>
@@ -51,6 +53,9 @@ private:
     void OnCoins(int value);
     void OnGoalResult(bool win);
     void OnKick(glm::vec3 impulse);
+    void OnAd(engine::AdKind kind, engine::AdAction action);
+    void OnAnalytics(std::string_view name);
+    void OnAdFullScreen(bool showing);
     void Watch(std::string name, engine::GameObject* object);
 
     std::FILE* m_File = nullptr;
@@ -58,4 +63,7 @@ private:
     bool m_Attached = false;
     bool m_Unflushed = false;
     std::vector<WatchedWindow> m_Windows;
+    /// The full-screen ad counts as the window "ad": open from its show to its close.
+    bool m_AdShowing = false;
+    bool m_AdWindowOpen = false;
 };

@@ -54,6 +54,21 @@ bool Application::IsHeadless()
     return g_Current ? g_Current->m_Options.Headless : true;
 }
 
+namespace
+{
+std::string ApplicationSetting(const char* name, const char* fallback)
+{
+    const nlohmann::json& settings = Settings::Get("Application");
+    if (settings.is_object() && settings.contains(name) && settings[name].is_string())
+        return settings[name].get<std::string>();
+    return fallback;
+}
+} // namespace
+
+std::string Application::Identifier() { return ApplicationSetting("identifier", "com.goalrush.game"); }
+
+std::string Application::StoreHost() { return ApplicationSetting("storeHost", "play.google.com"); }
+
 void Application::Quit()
 {
     if (g_Current) g_Current->m_QuitRequested = true;

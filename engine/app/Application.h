@@ -81,6 +81,10 @@ public:
     static int VSyncCount() { return s_VSyncCount; }
     static void SetVSyncCount(int count) { s_VSyncCount = count < 0 ? 0 : count; }
     static bool IsHeadless();
+    /// The application identifier (the package name): "identifier" of Settings/Application.json.
+    static std::string Identifier();
+    /// The host of the app store's web pages: "storeHost" of Settings/Application.json.
+    static std::string StoreHost();
     /// Ends the run after the current frame.
     static void Quit();
     /// Fixed frame time of headless runs.

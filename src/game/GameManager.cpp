@@ -6,6 +6,7 @@
 #include "engine/assets/Template.h"
 #include "game/LevelManager.h"
 #include "services/MonetizationEventHandler.h"
+#include "services/MonetizationManager.h"
 #include "ui/UIManager.h"
 
 static const engine::Registrar<GameManager> Registration("GameManager");
@@ -89,7 +90,8 @@ void GameManager::RestartLevel()
 
 void GameManager::RequestInterstitial()
 {
-    // An interstitial is asked of the ad manager here, once its instance exists; it is not in the game yet.
+    // The services start a few frames into the run; before that there is no ad to offer.
+    if (MonetizationManager* ads = MonetizationManager::Instance()) ads->ShowInterstitial();
 }
 
 engine::Routine GameManager::DelayRoutineTimer(engine::Delegate<void()> action, float delay)

@@ -10,6 +10,7 @@
 #include "game/LevelObject.h"
 #include "game/SaveManager.h"
 #include "kick/Ball.h"
+#include "services/MonetizationManager.h"
 #include <limits>
 #include <string>
 #include <vector>
@@ -155,8 +156,10 @@ void LevelManager::OnLevelPassed()
 {
     if (!m_IsInitialized) Initialize();
     const LevelData* passed = currentLevel;
-    // The analytics report of the pass ("Level Fnished" followed by the level asset's text form)
-    // goes through the ad manager, when its instance exists; the ad manager is not in the game yet.
+    // The event name is the one the analytics dashboards already count, misspelling included.
+    if (passed)
+        if (MonetizationManager* services = MonetizationManager::Instance())
+            services->ReportEvent("Level Fnished" + passed->Name());
     const int saved = SaveManager::SavedLevel();
     SaveManager::SetSavedLevel(saved == std::numeric_limits<int>::max() ? SaveManager::StartLevel
                                                                         : saved + 1);

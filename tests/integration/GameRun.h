@@ -5,6 +5,12 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
+#include "engine/input/Screen.h"
+#include "engine/net/ScriptedTransport.h"
+#include "engine/net/WebClient.h"
+#include "engine/sdk/ScriptedAdMediation.h"
+#include "services/MonetizationManager.h"
+#include "engine/ui/RectTransform.h"
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,7 +23,19 @@
 class GameRun
 {
 public:
-    explicit GameRun(const std::filesystem::path& dataFolder, std::filesystem::path content = {})
+    /// What answers for the world outside the game.
+    enum class Services
+    {
+        /// A player outside the consent area (no consent question) and a scripted ad layer whose
+        /// ads fill at once and close as soon as shown, so nothing pauses the game.
+        Scripted,
+        /// What a headless run of the binary has: no network (the consent question comes up) and
+        /// the desktop house ads, which pause the game until closed.
+        Offline,
+    };
+
+    explicit GameRun(const std::filesystem::path& dataFolder, std::filesystem::path content = {},
+                     Services services = Services::Scripted)
     {
         engine::ApplicationOptions options;
         options.Headless = true;
@@ -29,6 +47,15 @@ public:
         m_Trace = std::make_unique<TraceObserver>(m_TraceFile.string());
         m_App = std::make_unique<engine::Application>(options);
         m_App->Start();
+        if (services == Services::Scripted)
+        {
+            auto sdk = std::make_unique<engine::ScriptedAdMediation>();
+            m_Sdk = sdk.get();
+            engine::AdMediation::Set(std::move(sdk));
+            auto web = std::make_unique<engine::ScriptedTransport>();
+            web->SetBody(MonetizationManager::EU_QUERY_URL(), R"({"is_request_in_eea_or_unknown":false})");
+            engine::WebClient::SetTransport(std::move(web));
+        }
         auto source = std::make_unique<engine::ScriptedInputSource>();
         m_Input = source.get();
         engine::Input::SetSource(std::move(source));
@@ -38,7 +65,13 @@ public:
     {
         m_App->Shutdown();
         m_Trace.reset();
+        // The next run chooses its own.
+        engine::AdMediation::Set(nullptr);
+        engine::WebClient::SetTransport(nullptr);
     }
+
+    /// The scripted ad layer (Services::Scripted), or null.
+    engine::ScriptedAdMediation* Ads() const { return m_Sdk; }
 
     /// Runs frames for `seconds` of game time.
     void Run(double seconds)
@@ -57,6 +90,25 @@ public:
         const double now = m_App->GetWorld().GetClock().Time;
         m_Input->Push(engine::TimelineEvent::PointerDown(now, {x, y}));
         m_Input->Push(engine::TimelineEvent::PointerUp(now + 0.1));
+    }
+
+    /// A tap on the middle of a UI object found by its path from the scene root ("A/B/C"), as
+    /// the player would tap what they see there. False when there is no such object on screen.
+    /// Pressed and released at the same moment (applied in two frames): the scripted timeline
+    /// runs on game time, which stands still while an ad pauses the game.
+    bool TapObject(const std::string& path)
+    {
+        engine::GameObject* object = m_App->GetWorld().Find(path);
+        const engine::RectTransform* rect = object ? object->GetComponent<engine::RectTransform>() : nullptr;
+        if (!rect || !object->ActiveInHierarchy())
+            return false;
+        const glm::vec2 centre = rect->ScreenRect().Center();
+        const glm::vec2 at{centre.x / static_cast<float>(engine::Screen::Width()),
+                           1.0f - centre.y / static_cast<float>(engine::Screen::Height())};
+        const double now = Now();
+        m_Input->Push(engine::TimelineEvent::PointerDown(now, at));
+        m_Input->Push(engine::TimelineEvent::PointerUp(now));
+        return true;
     }
 
     double Now() const { return m_App->GetWorld().GetClock().Time; }
@@ -86,4 +138,5 @@ private:
     std::unique_ptr<TraceObserver> m_Trace;
     std::unique_ptr<engine::Application> m_App;
     engine::ScriptedInputSource* m_Input = nullptr;
+    engine::ScriptedAdMediation* m_Sdk = nullptr;
 };

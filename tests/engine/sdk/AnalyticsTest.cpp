@@ -1,0 +1,102 @@
+#include "engine/sdk/Analytics.h"
+#include "engine/core/Log.h"
+#include "engine/sdk/FileAnalytics.h"
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+using namespace engine;
+
+namespace
+{
+class AnalyticsTest : public ::testing::Test
+{
+protected:
+    AnalyticsTest()
+    {
+        m_Folder = std::filesystem::temp_directory_path() /
+                   ("goalrush-analytics-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_Folder);
+        Analytics::OnEvent().Add({this, &AnalyticsTest::Heard});
+    }
+    ~AnalyticsTest() override
+    {
+        Analytics::OnEvent().Remove({this, &AnalyticsTest::Heard});
+        Analytics::Set(nullptr);
+        std::filesystem::remove_all(m_Folder);
+    }
+
+    void Heard(std::string_view name) { m_Heard.emplace_back(name); }
+
+    std::vector<nlohmann::json> Lines(const std::filesystem::path& folder) const
+    {
+        std::vector<nlohmann::json> lines;
+        std::ifstream in(folder / FileAnalytics::FileName);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(nlohmann::json::parse(line));
+        return lines;
+    }
+
+    std::filesystem::path m_Folder;
+    std::vector<std::string> m_Heard;
+};
+
+std::int64_t UnixNow()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
+TEST_F(AnalyticsTest, EachEventIsOneTimestampedLineAppendedAndFlushedAtOnce)
+{
+    const std::int64_t before = UnixNow();
+    const std::filesystem::path folder = m_Folder / "nested"; // made on the first event
+    Analytics::Set(std::make_unique<FileAnalytics>(folder));
+    Analytics::SharedInstance().ReportEvent("Level Fnished Level_01");
+    // Readable while the layer lives: a killed run keeps its events.
+    ASSERT_EQ(Lines(folder).size(), 1u);
+    Analytics::SharedInstance().ReportEvent(R"(quote " and \ backslash)");
+    // A later run appends.
+    Analytics::Set(std::make_unique<FileAnalytics>(folder));
+    Analytics::SharedInstance().ReportEvent("ab 2");
+
+    const std::vector<nlohmann::json> lines = Lines(folder);
+    ASSERT_EQ(lines.size(), 3u);
+    const char* names[] = {"Level Fnished Level_01", R"(quote " and \ backslash)", "ab 2"};
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        EXPECT_EQ(lines[i]["name"], names[i]);
+        ASSERT_TRUE(lines[i]["t"].is_number_integer());
+        EXPECT_GE(lines[i]["t"].get<std::int64_t>(), before);
+        EXPECT_LE(lines[i]["t"].get<std::int64_t>(), UnixNow());
+    }
+    EXPECT_EQ(m_Heard, std::vector<std::string>(std::begin(names), std::end(names)));
+}
+
+TEST_F(AnalyticsTest, AFolderThatCannotBeWrittenWarnsOnceAndEventsStillReachListeners)
+{
+    // A regular file where the folder should be.
+    std::filesystem::create_directories(m_Folder);
+    std::ofstream(m_Folder / "blocker") << "x";
+    Analytics::Set(std::make_unique<FileAnalytics>(m_Folder / "blocker"));
+    std::vector<std::string> warnings;
+    struct Collect
+    {
+        std::vector<std::string>* Out;
+        void Line(std::string_view text) { Out->emplace_back(text); }
+    } collect{&warnings};
+    Log::SetEchoToStderr(false);
+    Log::OnLine().Add({&collect, &Collect::Line});
+    Analytics::SharedInstance().ReportEvent("one");
+    Analytics::SharedInstance().ReportEvent("two");
+    Log::OnLine().Remove({&collect, &Collect::Line});
+    Log::SetEchoToStderr(true);
+    EXPECT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(m_Heard, (std::vector<std::string>{"one", "two"}));
+}
