@@ -13,6 +13,7 @@
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
 #include "game/LevelData.h"
 #include "game/LevelManager.h"
 #include "game/LevelObject.h"
@@ -28,7 +29,7 @@ namespace
 using Stage = GameManager::GameStage;
 
 /// How near, in world units, the footballer may come to a defender (nearer in front of one).
-constexpr float SafeDistance = 2.2f;
+constexpr float SafeDistance = 2.4f;
 /// How far ahead the bot plays out a heading, in seconds, and the run's speed.
 constexpr float PlanHorizon = 2.5f;
 constexpr float RunSpeed = 3.0f;
@@ -54,11 +55,21 @@ constexpr float KickForce = 15.0f;
 constexpr float KickLift = 2.0f;
 constexpr float BallDrag = 0.1f;
 constexpr float GoalHalfWidth = 3.66f;
+/// The service windows the bot answers, and their buttons.
+constexpr const char* AdOverlayPath = "AdOverlay";
+constexpr const char* AdClosePath = "AdOverlay/AdBackdrop/AdClose";
+constexpr const char* ConsentPath = "Monetization/PopupCanvas/Popup_GDPR";
+constexpr const char* ConsentAcceptPath = "Monetization/PopupCanvas/Popup_GDPR/Panel/Accept";
+constexpr const char* RatePath = "Monetization/PopupCanvas/Popup_Rate";
+constexpr const char* RateClosePath = "Monetization/PopupCanvas/Popup_Rate/Panel/Close";
+/// Least time between two taps on service windows (a person waits to see what a tap did).
+constexpr double ServiceTapInterval = 0.5;
 
 double Now()
 {
     engine::World* world = engine::World::Current();
-    return world ? world->GetClock().Time : 0.0;
+    // The clock the pointer runs on: real seconds, which go on while the game is paused.
+    return world ? world->GetClock().UnscaledTime : 0.0;
 }
 
 glm::vec2 ToFraction(glm::vec2 pixels)
@@ -255,6 +266,8 @@ void Autoplayer::AfterFrame()
         m_Stuck = true;
         return;
     }
+    if (AnswerServices(now))
+        return;
     switch (m_Stage)
     {
     case Stage::Menu: PlayMenu(now); break;
@@ -293,16 +306,56 @@ float Autoplayer::RandomRange(float min, float max)
     return min + (max - min) * unit;
 }
 
+bool Autoplayer::TapObject(double now, const char* path)
+{
+    engine::World* world = engine::World::Current();
+    engine::GameObject* object = world ? world->Find(path) : nullptr;
+    const engine::RectTransform* rect = object ? object->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect)
+        return false;
+    if (now - m_LastServiceTap < ServiceTapInterval)
+        return true;
+    m_LastServiceTap = now;
+    if (m_Held)
+        Release(now);
+    Press(now + 0.01, rect->ScreenRect().Center());
+    Release(now + 0.06);
+    return true;
+}
+
+bool Autoplayer::AnswerServices(double now)
+{
+    engine::World* world = engine::World::Current();
+    if (!world)
+        return false;
+    // A full-screen ad: wait for its close control, then close it.
+    if (world->Find(AdOverlayPath))
+    {
+        TapObject(now, AdClosePath);
+        return true;
+    }
+    // The consent question: yes. The rating window: not now.
+    if (world->Find(ConsentPath))
+        return TapObject(now, ConsentAcceptPath);
+    if (world->Find(RatePath))
+        return TapObject(now, RateClosePath);
+    return false;
+}
+
 void Autoplayer::PlayMenu(double now)
 {
     if (m_Held)
         Release(now);
-    if (m_Tapped || !m_InLevel || now - m_StageStart < ReactionTime)
+    if (!m_InLevel || now - m_StageStart < ReactionTime)
+        return;
+    // A tap that something else took (an ad that opened under the finger) is tried again.
+    if (m_Tapped && now - m_MenuTapTime < 2.0)
         return;
     // A tap on the open pitch in the middle of the screen, clear of the menu's buttons.
     const float w = static_cast<float>(engine::Screen::Width());
     const float h = static_cast<float>(engine::Screen::Height());
     m_Tapped = true;
+    m_MenuTapTime = now;
     Press(now, {0.5f * w, 0.4f * h});
     Release(now + 0.1);
 }

@@ -82,6 +82,10 @@ private:
     void OnGoalResult(bool win);
     void OnKick(glm::vec3 impulse);
 
+    /// Answers a service window in the way (consent, rating, a full-screen ad); true while one is up.
+    bool AnswerServices(double now);
+    /// Taps the middle of a UI object found by its path; false when there is none.
+    bool TapObject(double now, const char* path);
     void PlayMenu(double now);
     void PlayDribbling(double now);
     void PlayKicking(double now);
@@ -151,6 +155,8 @@ private:
     bool m_GoalWin = false;
     double m_KickTime = -1.0;
     bool m_Tapped = false;
+    double m_MenuTapTime = 0.0;
+    double m_LastServiceTap = -1.0;
     bool m_Shot = false;
     bool m_StrokeStarted = false;
     double m_StrokeStart = 0.0;

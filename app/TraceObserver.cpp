@@ -4,6 +4,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "ui/UIShopWindow.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/sdk/AdMediation.h"
 #include "engine/sdk/Analytics.h"
@@ -122,7 +125,23 @@ void TraceObserver::AttachToScene()
         Watch("menu", ui->Menu());
         Watch("win", ui->WinWindow() ? &ui->WinWindow()->GetGameObject() : nullptr);
         Watch("lose", ui->LoseWindow() ? &ui->LoseWindow()->GetGameObject() : nullptr);
+        Watch("shop", ui->ShopWindow() ? &ui->ShopWindow()->GetGameObject() : nullptr);
     }
+}
+
+void TraceObserver::WatchServiceWindows()
+{
+    // The service objects arrive a few frames after the scene: look for them until they are there.
+    engine::World* world = engine::World::Current();
+    engine::GameObject* services = world ? world->Find("Monetization") : nullptr;
+    if (!services)
+        return;
+    m_ServicesWatched = true;
+    const engine::Transform& root = services->GetTransform();
+    if (engine::Transform* consent = root.Find("PopupCanvas/Popup_GDPR"))
+        Watch("consent", &consent->GetGameObject());
+    if (engine::Transform* rate = root.Find("PopupCanvas/Popup_Rate"))
+        Watch("rate", &rate->GetGameObject());
 }
 
 void TraceObserver::Watch(std::string name, engine::GameObject* object)
@@ -134,6 +153,8 @@ void TraceObserver::Watch(std::string name, engine::GameObject* object)
 
 void TraceObserver::AfterFrame()
 {
+    if (m_Attached && !m_ServicesWatched)
+        WatchServiceWindows();
     for (WatchedWindow& window : m_Windows)
     {
         const bool open = window.Object && window.Object->ActiveInHierarchy();

@@ -57,10 +57,12 @@ private:
     void OnAnalytics(std::string_view name);
     void OnAdFullScreen(bool showing);
     void Watch(std::string name, engine::GameObject* object);
+    void WatchServiceWindows();
 
     std::FILE* m_File = nullptr;
     bool m_OwnsFile = false;
     bool m_Attached = false;
+    bool m_ServicesWatched = false;
     bool m_Unflushed = false;
     std::vector<WatchedWindow> m_Windows;
     /// The full-screen ad counts as the window "ad": open from its show to its close.

@@ -17,7 +17,8 @@ InputSampler::~InputSampler()
 void InputSampler::Sample()
 {
     const Clock& clock = m_World.GetClock();
-    Input::BeginFrame(clock.Time, clock.UnscaledDeltaTime);
+    // Real seconds, not game time: a paused game (a full-screen ad) still takes the touch that closes it.
+    Input::BeginFrame(clock.UnscaledTime, clock.UnscaledDeltaTime);
 }
 
 } // namespace engine

@@ -87,7 +87,7 @@ public:
     /// A tap at a screen fraction (origin top-left), pressed now and released a tenth later.
     void Tap(float x, float y)
     {
-        const double now = m_App->GetWorld().GetClock().Time;
+        const double now = Now();
         m_Input->Push(engine::TimelineEvent::PointerDown(now, {x, y}));
         m_Input->Push(engine::TimelineEvent::PointerUp(now + 0.1));
     }
@@ -111,7 +111,8 @@ public:
         return true;
     }
 
-    double Now() const { return m_App->GetWorld().GetClock().Time; }
+    /// Seconds on the pointer's clock (real time, which goes on while an ad pauses the game).
+    double Now() const { return m_App->GetWorld().GetClock().UnscaledTime; }
 
     /// Every trace line so far.
     std::vector<nlohmann::json> Lines()

@@ -139,7 +139,8 @@ TEST(ServicesRunTest, EachWonLevelIsReportedAndFollowedByTheLoadedInterstitial)
     // question, closes ads and wins two levels.
     const auto scratch = ScratchFolder("services-bot");
     const auto trace = scratch / "trace.jsonl";
-    const RunResult result = RunGame("--headless --seed 3 --bot win --levels 2 --seconds 120 --data '" +
+    // A third level is begun so that the interstitial after the second pass is in the trace.
+    const RunResult result = RunGame("--headless --seed 3 --bot win --levels 3 --seconds 150 --data '" +
                                          (scratch / "data").string() + "' --trace '" + trace.string() + "'",
                                      scratch);
     ASSERT_EQ(result.Status, 0) << result.Stderr;
@@ -151,7 +152,8 @@ TEST(ServicesRunTest, EachWonLevelIsReportedAndFollowedByTheLoadedInterstitial)
     std::vector<int> completed;
     for (const auto& line : lines)
         if (line["ev"] == "level_completed") completed.push_back(line["index"].get<int>());
-    if (completed.size() < 2) GTEST_SKIP() << "the autoplayer does not win levels in this build yet";
+    ASSERT_GE(completed.size(), 2u);
+    completed.resize(2);
 
     std::vector<std::string> startUp;
     std::vector<std::string> passes;
@@ -164,6 +166,8 @@ TEST(ServicesRunTest, EachWonLevelIsReportedAndFollowedByTheLoadedInterstitial)
             passes.push_back(line["name"].get<std::string>());
     }
     EXPECT_EQ(startUp, (std::vector<std::string>{"INITIALIZATION", "MAX SDK Initialized"}));
+    ASSERT_GE(passes.size(), 2u);
+    passes.resize(2);
     EXPECT_EQ(passes, (std::vector<std::string>{"Level FnishedLevel_01", "Level FnishedLevel_02"}));
 
     // After each pass, once the next menu is up, the loaded interstitial is shown.
