@@ -1,4 +1,5 @@
 #include "CountingAllocator.h"
+#include "QuietServices.h"
 #include "characters/PlayerCharacter.h"
 #include "engine/app/Application.h"
 #include "engine/audio/AudioDevice.h"
@@ -48,6 +49,7 @@ public:
         options.Seed = 7;
         m_App = std::make_unique<engine::Application>(options);
         m_App->Start();
+        bench::QuietServices();
         engine::AudioDevice::Set(std::make_unique<SilentAudioDevice>());
         auto source = std::make_unique<engine::ScriptedInputSource>();
         engine::ScriptedInputSource& input = *source;

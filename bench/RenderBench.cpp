@@ -1,4 +1,5 @@
 #include "CountingAllocator.h"
+#include "QuietServices.h"
 #include "characters/PlayerCharacter.h"
 #include "engine/app/Application.h"
 #include "engine/app/Window.h"
@@ -42,6 +43,7 @@ public:
         m_App->AttachWindow(engine::Window::Open(window));
         m_App->SetRenderer(std::make_unique<engine::GlRenderer>(engine::GlRenderer::Target::Offscreen));
         m_App->Start();
+        bench::QuietServices();
         engine::Screen::SetSize(engine::Screen::DefaultWidth, engine::Screen::DefaultHeight);
         auto source = std::make_unique<engine::ScriptedInputSource>();
         engine::ScriptedInputSource& input = *source;

@@ -39,10 +39,12 @@ void Fit(RectTransform& rect)
         fitter->Fit();
 }
 
-void LayOut(RectTransform& rect);
+void LayOut(RectTransform& rect, std::uint64_t sizeEpoch);
 
-/// Runs the object's layout group, then lays out each child.
-void LayOutBelow(RectTransform& rect)
+/// Runs the object's layout group, then lays out each child. A hidden child is laid out once for
+/// each screen size, so a window is in place the moment it shows without hidden windows costing
+/// every frame; once shown it is laid out with the rest every frame.
+void LayOutBelow(RectTransform& rect, std::uint64_t sizeEpoch)
 {
     if (LayoutGroup* group = FindUiComponent<LayoutGroup>(rect.GetGameObject()); group && group->IsEnabled())
     {
@@ -52,15 +54,23 @@ void LayOutBelow(RectTransform& rect)
         group->Arrange();
     }
     for (const Transform* child : rect.GetTransform().Children())
-        if (RectTransform* childRect = RectOf(*child)) LayOut(*childRect);
+    {
+        RectTransform* childRect = RectOf(*child);
+        if (!childRect) continue;
+        if (!child->GetGameObject().ActiveSelf())
+        {
+            if (childRect->HiddenLayoutEpoch() == sizeEpoch) continue;
+            childRect->SetHiddenLayoutEpoch(sizeEpoch);
+        }
+        LayOut(*childRect, sizeEpoch);
+    }
 }
 
-/// Inactive objects are laid out too, so that a hidden window is in place the moment it shows.
-void LayOut(RectTransform& rect)
+void LayOut(RectTransform& rect, std::uint64_t sizeEpoch)
 {
     Fit(rect);
     rect.Refresh();
-    LayOutBelow(rect);
+    LayOutBelow(rect, sizeEpoch);
 }
 
 bool Hits(const Graphic& graphic, glm::vec2 point)
@@ -161,8 +171,14 @@ void Canvas::FitToScreen()
 void Canvas::UpdateLayout()
 {
     if (!IsRootCanvas()) return;
+    const glm::vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    if (screen != m_LaidOutScreen)
+    {
+        m_LaidOutScreen = screen;
+        ++m_SizeEpoch;
+    }
     FitToScreen();
-    LayOutBelow(GetRectTransform());
+    LayOutBelow(GetRectTransform(), m_SizeEpoch);
 }
 
 Graphic* Canvas::Raycast(glm::vec2 screenPoint) const

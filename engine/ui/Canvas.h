@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include "engine/core/Behaviour.h"
 #include "engine/ui/UiDrawItem.h"
 #include <glm/vec2.hpp>
@@ -62,6 +63,9 @@ private:
     glm::vec2 m_ReferenceResolution = DefaultReferenceResolution;
     float m_MatchWidthOrHeight = 0.0f;
     float m_ScaleFactor = 1.0f;
+    /// Counts the screen sizes laid out for: hidden objects are laid out once for each.
+    std::uint64_t m_SizeEpoch = 1;
+    glm::vec2 m_LaidOutScreen{0.0f};
 };
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include "engine/core/Component.h"
 #include "engine/ui/Rect.h"
 #include <array>
@@ -73,6 +74,10 @@ public:
     /// placement becomes the anchored position, then the Transform gets the pivot's position.
     /// The canvas's layout pass calls it top-down every frame; setters call it themselves.
     void Refresh();
+    /// The layout pass's bookkeeping: the canvas's screen-size count when this object was last
+    /// laid out while hidden.
+    std::uint64_t HiddenLayoutEpoch() const { return m_HiddenLayoutEpoch; }
+    void SetHiddenLayoutEpoch(std::uint64_t epoch) { m_HiddenLayoutEpoch = epoch; }
     /// Refresh on every RectTransform below this one, parents before children.
     void RefreshChildren();
 
@@ -116,6 +121,8 @@ private:
     /// The local position last written to the Transform; a different one means someone moved it.
     glm::vec2 m_WrittenPosition{0.0f};
     bool m_Placed = false;
+    /// The canvas's screen-size count when this hidden object was last laid out.
+    std::uint64_t m_HiddenLayoutEpoch = 0;
     bool m_DrivenByCanvas = false;
 };
 
