@@ -68,8 +68,13 @@ constexpr double ServiceTapInterval = 0.5;
 double Now()
 {
     engine::World* world = engine::World::Current();
-    // The clock the pointer runs on: real seconds, which go on while the game is paused.
-    return world ? world->GetClock().UnscaledTime : 0.0;
+    // The clock the pointer runs on (real seconds, which go on while the game is paused), at the
+    // next frame: what the bot does after seeing this frame takes effect in the next one, and a
+    // recording of it replays into the same frames.
+    if (!world)
+        return 0.0;
+    const engine::Clock& clock = world->GetClock();
+    return clock.UnscaledTime + clock.UnscaledDeltaTime;
 }
 
 glm::vec2 ToFraction(glm::vec2 pixels)

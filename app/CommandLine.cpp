@@ -59,7 +59,8 @@ const char* CommandLine::Usage()
     return "usage: goalrush [--headless] [--content DIR] [--data DIR] [--seed N]\n"
            "                [--frames N | --seconds S] [--input FILE] [--trace FILE|-]\n"
            "                [--bot win|lose-tackle|lose-miss|random] [--levels N]\n"
-           "                [--screenshot FILE --at SECONDS] [--gles] [--reset-progress]\n";
+           "                [--screenshot FILE --at SECONDS] [--gles] [--reset-progress]\n"
+           "                [--record-input FILE]   (writes the pointer timeline played, for --input)\n";
 }
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, const std::string& executable)
@@ -87,6 +88,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, const 
             line.App.Seconds = ParseSeconds(arg, value());
         else if (arg == "--input")
             line.InputFile = value();
+        else if (arg == "--record-input")
+            line.RecordInputFile = value();
         else if (arg == "--trace")
             line.TraceFile = value();
         else if (arg == "--bot")

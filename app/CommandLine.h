@@ -17,6 +17,8 @@ struct CommandLine
 {
     engine::ApplicationOptions App;
     std::string InputFile;
+    /// --record-input: where to write the pointer timeline the run played (bot or --input).
+    std::string RecordInputFile;
     std::string TraceFile; ///< "-" for stdout
     std::string Bot;
     std::optional<int> Levels;

@@ -3,6 +3,10 @@
 #include "LevelLimit.h"
 #include "TraceObserver.h"
 #include "engine/app/Application.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInputSource.h"
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include "engine/app/Window.h"
 #include "engine/reflect/ContentError.h"
 #include "engine/render/NullRenderer.h"
@@ -101,6 +105,14 @@ int main(int argc, char** argv)
             if (bot && bot->Stuck()) break;
         }
         limit.reset();
+        if (!line.RecordInputFile.empty())
+        {
+            auto* played = dynamic_cast<engine::ScriptedInputSource*>(engine::Input::Source());
+            std::ofstream out(line.RecordInputFile);
+            if (!played || !(out << played->ToJson().dump(1) << '\n'))
+                return Fail("cannot record the input to " + line.RecordInputFile +
+                            (played ? "" : " (only a --bot or --input run has a timeline to record)"));
+        }
         int status = 0;
         if (bot)
         {

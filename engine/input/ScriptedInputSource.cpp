@@ -231,3 +231,34 @@ void ScriptedInputSource::Glide(double time, std::vector<InputEvent>& out)
 }
 
 } // namespace engine
+
+namespace engine
+{
+
+nlohmann::json ScriptedInputSource::ToJson() const
+{
+    nlohmann::json events = nlohmann::json::array();
+    for (const TimelineEvent& e : m_Events)
+    {
+        nlohmann::json entry{{"t", e.Time}};
+        switch (e.Kind)
+        {
+        case TimelineEvent::Action::PointerDown: entry["pointer"] = "down"; break;
+        case TimelineEvent::Action::PointerMove: entry["pointer"] = "move"; break;
+        case TimelineEvent::Action::PointerUp: entry["pointer"] = "up"; break;
+        case TimelineEvent::Action::Key:
+            entry["key"] = std::string(KeyName(e.KeyCode));
+            entry["down"] = e.Down;
+            break;
+        }
+        if (e.Kind != TimelineEvent::Action::Key && e.HasPosition)
+        {
+            entry["x"] = e.Position.x;
+            entry["y"] = e.Position.y;
+        }
+        events.push_back(std::move(entry));
+    }
+    return {{"events", std::move(events)}};
+}
+
+} // namespace engine

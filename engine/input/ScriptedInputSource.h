@@ -33,6 +33,9 @@ public:
     /// The same from parsed JSON; `file` names the source in messages.
     static std::unique_ptr<ScriptedInputSource> FromJson(const nlohmann::json& json, const std::string& file);
 
+    /// The timeline in the file format FromFile reads, so a played run can be replayed.
+    nlohmann::json ToJson() const;
+
     /// Appends an event at run time. A time before the last event's is taken as that time, so
     /// the timeline never runs backwards.
     void Push(const TimelineEvent& event);

@@ -18,7 +18,8 @@ struct TimelineEvent
         Key,
     };
 
-    /// Game seconds; the event applies at the first frame whose game time is at least this.
+    /// Seconds since the run began, on the real clock that goes on while the game is paused (an
+    /// ad); the event applies at the first frame whose time is at least this.
     double Time = 0.0;
     Action Kind = Action::PointerMove;
     glm::vec2 Position{0.0f};

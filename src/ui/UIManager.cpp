@@ -1,4 +1,5 @@
 #include "ui/UIManager.h"
+#include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputEvent.h"
@@ -38,11 +39,26 @@ void UIManager::Awake()
     // the two the scene happens to create first.
     if (GameManager* game = GameManager::Instance())
         game->OnStageChangedFirst().Add({this, &UIManager::OnStageChanged});
+    engine::Application::OnBack().Add({this, &UIManager::OnBack});
+}
+
+void UIManager::OnBack()
+{
+    // The back key closes the window on top; from the start menu it leaves the game.
+    if (UIShopWindow* shop = ShopWindow(); shop && shop->GetGameObject().ActiveInHierarchy())
+    {
+        shop->Close();
+        return;
+    }
+    const GameManager* game = GameManager::Instance();
+    if (game && game->Stage() == GameManager::GameStage::Menu)
+        engine::Application::Quit();
 }
 
 void UIManager::OnDestroy()
 {
     Singleton::OnDestroy();
+    engine::Application::OnBack().Remove({this, &UIManager::OnBack});
     if (GameManager* game = GameManager::Instance())
         game->OnStageChangedFirst().Remove({this, &UIManager::OnStageChanged});
 }

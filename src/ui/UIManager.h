@@ -43,6 +43,8 @@ private:
     void OnStageChanged(GameManager::GameStage stage);
     /// Starts the level on the frame of a fresh primary press in `Menu` that is not over the UI.
     void CheckStart();
+    /// Escape or the phone's back key.
+    void OnBack();
     void OnClickStart();
 
     engine::Ref<engine::GameObject> m_TutorialStage1;

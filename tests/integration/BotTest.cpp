@@ -164,3 +164,27 @@ TEST(Autoplayer, RefusesToShareThePointerWithAnInputFile)
     EXPECT_EQ(result.Status, 2);
     EXPECT_NE(result.Stderr.find("--bot and --input"), std::string::npos) << result.Stderr;
 }
+
+TEST(Autoplayer, ARecordedRunReplaysFromItsTimelineToTheSameTrace)
+{
+    const std::filesystem::path played = ScratchFolder("bot-record");
+    RunResult result;
+    const std::filesystem::path timeline = played / "input.json";
+    const std::filesystem::path first =
+        RunBot("--bot win --levels 1 --record-input '" + timeline.string() + "'", played, result);
+    ASSERT_EQ(result.Status, 0) << result.Stdout << result.Stderr;
+
+    // The same pointer, from the file this time: the same game, frame for frame.
+    const std::filesystem::path replayed = ScratchFolder("bot-replay");
+    const std::filesystem::path second = RunBot("--levels 1 --input '" + timeline.string() + "'", replayed, result);
+    ASSERT_EQ(result.Status, 0) << result.Stderr;
+    EXPECT_FALSE(ReadFile(first).empty());
+    EXPECT_EQ(ReadFile(first), ReadFile(second));
+
+    // Only a run that plays a timeline has one to record.
+    result = RunGame("--headless --frames 5 --data '" + replayed.string() + "' --record-input '" +
+                         (replayed / "none.json").string() + "'",
+                     replayed);
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_NE(result.Stderr.find("cannot record the input"), std::string::npos) << result.Stderr;
+}

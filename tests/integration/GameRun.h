@@ -73,6 +73,14 @@ public:
     /// The scripted ad layer (Services::Scripted), or null.
     engine::ScriptedAdMediation* Ads() const { return m_Sdk; }
 
+    /// One frame; false once the game has asked to quit.
+    bool Frame()
+    {
+        const bool going = m_App->Frame();
+        m_Trace->AfterFrame();
+        return going;
+    }
+
     /// Runs frames for `seconds` of game time.
     void Run(double seconds)
     {
