@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Renders the README's pictures into docs/screenshots/ by replaying the pointer timelines kept in
+# docs/screenshots/timelines/ and picking the moments from each replay's trace.
+#   tools/screenshots.sh            render from the committed timelines
+#   tools/screenshots.sh --record   play the timelines anew with the autoplayer first
+# Needs the release build (./run or ./test makes it); no display is needed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bin=build/release/goalrush
+out=docs/screenshots
+timelines=$out/timelines
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+[ -x "$bin" ] || { echo "screenshots: build the game first (cmake --preset release && cmake --build --preset release)" >&2; exit 2; }
+
+# A fresh player each time, so every run starts from level 1 with the consent question.
+run() { local data; data=$(mktemp -d -p "$scratch"); "$bin" --data "$data" --seed 1 "$@" 2>"$scratch/stderr" || { cat "$scratch/stderr" >&2; exit 1; }; }
+
+if [ "${1:-}" = "--record" ]; then
+  run --headless --bot win --levels 5 --record-input "$timelines/win.json" >/dev/null
+  run --headless --bot lose-miss --levels 1 --record-input "$timelines/miss.json" >/dev/null
+fi
+
+# When the first trace line matching a pattern happened, plus an offset, in seconds of the run
+# (its frame at the fixed 1/120 s: --at counts real seconds like the timelines, while the trace's
+# "t" is game time, which stands still while an ad is up).
+moment() {
+  local trace=$1 pattern=$2 offset=$3 line
+  line=$(grep -m1 -E "$pattern" "$trace") || { echo "screenshots: no '$pattern' in the replay" >&2; exit 1; }
+  echo "$line" | sed -E 's/.*"frame":([0-9]+).*/\1/' | awk -v o="$offset" '{ printf "%.3f", $1 / 120 + o }'
+}
+
+shot() { # name timeline seconds
+  run --input "$timelines/$2.json" --screenshot "$out/$1.png" --at "$3" >/dev/null
+  echo "$out/$1.png at $3 s"
+}
+
+# Each timeline is replayed for as many levels as it was played for.
+run --headless --input "$timelines/win.json" --levels 5 --trace "$scratch/win.jsonl" >/dev/null
+run --headless --input "$timelines/miss.json" --levels 1 --trace "$scratch/miss.jsonl" >/dev/null
+win=$scratch/win.jsonl
+miss=$scratch/miss.jsonl
+
+shot menu win "$(moment "$win" '"name":"consent","open":false' 0.25)"
+shot kick win "$(moment "$win" '"ev":"kick"' -0.72)"
+shot win win "$(moment "$win" '"name":"win","open":true' 1.0)"
+shot run win "$(moment "$win" '"ev":"level_started","index":5' 4.4)"
+shot lose miss "$(moment "$miss" '"name":"lose","open":true' 0.8)"
