@@ -238,10 +238,10 @@ void Application::PumpEvents()
             {
                 const glm::ivec2 drawable = m_Window->DrawableSize();
                 Screen::SetSize(drawable.x, drawable.y);
-                if (m_SdlInput)
+                if (SdlInputSource* sdl = LiveSdlInput())
                 {
                     const glm::ivec2 units = m_Window->WindowSize();
-                    m_SdlInput->SetWindowSize(units == drawable ? 0 : units.x,
+                    sdl->SetWindowSize(units == drawable ? 0 : units.x,
                                               units == drawable ? 0 : units.y);
                 }
             }
@@ -260,8 +260,16 @@ void Application::PumpEvents()
         default:
             break;
         }
-        if (m_SdlInput) m_SdlInput->Feed(event);
+        if (SdlInputSource* sdl = LiveSdlInput()) sdl->Feed(event);
     }
+}
+
+SdlInputSource* Application::LiveSdlInput()
+{
+    // Something else may have taken over the pointer since (the autoplayer's scripted source),
+    // and the SDL source went with the swap.
+    if (m_SdlInput && Input::Source() != m_SdlInput) m_SdlInput = nullptr;
+    return m_SdlInput;
 }
 
 void Application::Pace()

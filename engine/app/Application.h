@@ -100,6 +100,8 @@ private:
     ApplicationOptions m_Options;
     std::unique_ptr<Window> m_Window;
     std::unique_ptr<Renderer> m_Renderer;
+    /// The SDL input source while it is still the one in use, else null.
+    SdlInputSource* LiveSdlInput();
     SdlInputSource* m_SdlInput = nullptr;
     std::chrono::steady_clock::time_point m_LastFrame{};
     std::chrono::steady_clock::time_point m_NextFrame{};
