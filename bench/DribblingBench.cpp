@@ -1,4 +1,5 @@
 #include "CountingAllocator.h"
+#include "MuteAudioDevice.h"
 #include "QuietServices.h"
 #include "characters/PlayerCharacter.h"
 #include "engine/app/Application.h"
@@ -17,22 +18,6 @@
 namespace
 {
 
-/// Hears nothing and keeps nothing: the headless stand-in records every play for the tests, which
-/// is their business and not the frame's.
-class SilentAudioDevice final : public engine::AudioDevice
-{
-public:
-    void Stop(std::uint64_t, std::string_view) override {}
-    void StopVoice(engine::VoiceId) override {}
-    bool IsPlaying(std::uint64_t) const override { return false; }
-    bool IsVoicePlaying(engine::VoiceId) const override { return false; }
-
-protected:
-    void StartVoice(engine::VoiceId, const engine::AudioPlay&) override {}
-    void ApplyPaused(bool) override {}
-    void ApplyMasterVolume(float) override {}
-};
-
 /// The shipped game, headless, with the footballer already running with the ball.
 class DribblingGame
 {
@@ -50,7 +35,7 @@ public:
         m_App = std::make_unique<engine::Application>(options);
         m_App->Start();
         bench::QuietServices();
-        engine::AudioDevice::Set(std::make_unique<SilentAudioDevice>());
+        engine::AudioDevice::Set(std::make_unique<bench::MuteAudioDevice>());
         auto source = std::make_unique<engine::ScriptedInputSource>();
         engine::ScriptedInputSource& input = *source;
         engine::Input::SetSource(std::move(source));

@@ -1,4 +1,5 @@
 #include "CountingAllocator.h"
+#include "MuteAudioDevice.h"
 #include "QuietServices.h"
 #include "characters/NpcCharacter.h"
 #include "engine/app/Application.h"
@@ -19,21 +20,6 @@
 
 namespace
 {
-
-/// Hears nothing: the headless device's record of every play is for the tests, not the frame.
-class MuteAudioDevice final : public engine::AudioDevice
-{
-public:
-    void Stop(std::uint64_t, std::string_view) override {}
-    void StopVoice(engine::VoiceId) override {}
-    bool IsPlaying(std::uint64_t) const override { return false; }
-    bool IsVoicePlaying(engine::VoiceId) const override { return false; }
-
-protected:
-    void StartVoice(engine::VoiceId, const engine::AudioPlay&) override {}
-    void ApplyPaused(bool) override {}
-    void ApplyMasterVolume(float) override {}
-};
 
 const std::filesystem::path Content = std::filesystem::path(GOALRUSH_SOURCE_DIR) / "content";
 
@@ -86,7 +72,7 @@ public:
         m_App = std::make_unique<engine::Application>(options);
         m_App->Start();
         bench::QuietServices();
-        engine::AudioDevice::Set(std::make_unique<MuteAudioDevice>());
+        engine::AudioDevice::Set(std::make_unique<bench::MuteAudioDevice>());
         auto source = std::make_unique<engine::ScriptedInputSource>();
         m_Input = source.get();
         engine::Input::SetSource(std::move(source));

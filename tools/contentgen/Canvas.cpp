@@ -1,7 +1,7 @@
 #include "Canvas.h"
+#include "PngEncoder.h"
 #include <algorithm>
 #include <cmath>
-#include <stb_image_write.h>
 #include <stdexcept>
 
 namespace contentgen
@@ -109,15 +109,7 @@ std::string Canvas::EncodePng() const
         const glm::vec3 straight = a > 0.0f ? glm::vec3(p) / a : glm::vec3(0.0f);
         bytes.insert(bytes.end(), {Byte(straight.x), Byte(straight.y), Byte(straight.z), Byte(a)});
     }
-    std::string png;
-    stbi_write_png_compression_level = 9;
-    stbi_write_force_png_filter = -1;
-    const int ok = stbi_write_png_to_func(
-        [](void* context, void* data, int size)
-        { static_cast<std::string*>(context)->append(static_cast<const char*>(data), size); },
-        &png, m_Size, m_Size, 4, bytes.data(), m_Size * 4);
-    if (!ok) throw std::runtime_error("cannot encode an icon as PNG");
-    return png;
+    return EncodeRgbaPng(bytes, m_Size, m_Size, "an icon");
 }
 
 } // namespace contentgen

@@ -1,8 +1,8 @@
 #include "TextureImage.h"
+#include "PngEncoder.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <stb_image_write.h>
 #include <stdexcept>
 
 namespace contentgen
@@ -55,15 +55,7 @@ std::string TextureImage::EncodePng() const
     bytes.reserve(m_Pixels.size() * 4);
     for (const glm::vec4& p : m_Pixels)
         bytes.insert(bytes.end(), {Byte(p.x), Byte(p.y), Byte(p.z), Byte(p.w)});
-    std::string png;
-    stbi_write_png_compression_level = 9;
-    stbi_write_force_png_filter = -1;
-    const int ok = stbi_write_png_to_func(
-        [](void* context, void* data, int size)
-        { static_cast<std::string*>(context)->append(static_cast<const char*>(data), size); },
-        &png, m_Width, m_Height, 4, bytes.data(), m_Width * 4);
-    if (!ok) throw std::runtime_error("cannot encode a texture as PNG");
-    return png;
+    return EncodeRgbaPng(bytes, m_Width, m_Height, "a texture");
 }
 
 } // namespace contentgen
