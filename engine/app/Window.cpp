@@ -3,9 +3,34 @@
 #include <SDL2/SDL.h>
 #include <stdexcept>
 #include <string>
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 namespace engine
 {
+
+namespace
+{
+/// Sanitizer builds only: keeps every library loaded so far (the GL driver among them) mapped
+/// until the process ends, so that the leak report at exit can name the driver's own allocations,
+/// which the suppressions in tools/lsan.supp then leave out. An unloaded driver shows up as
+/// "<unknown module>" and cannot be told from our code.
+void KeepLibrariesForLeakReports()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*)
+        {
+            if (info->dlpi_name && info->dlpi_name[0] != '\0')
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
+} // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options)
 {
@@ -59,6 +84,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options)
                                  (options.Gles ? "OpenGL ES 3.0" : "OpenGL 3.3") + " context: " + reason);
     }
     SDL_GL_MakeCurrent(window->m_Window, window->m_Context);
+    KeepLibrariesForLeakReports();
     if (!options.Offscreen) window->SetVSync(options.VSyncCount);
     return window;
 }

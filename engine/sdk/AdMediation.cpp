@@ -48,10 +48,38 @@ AdMediation& AdMediation::Current()
     return *installed;
 }
 
+namespace
+{
+/// Pumps delivering callbacks right now (a listener may install another layer during one).
+int g_Delivering = 0;
+/// Layers replaced during a delivery: their events are still being raised, so they live until
+/// the delivery is over.
+std::vector<std::unique_ptr<AdMediation>>& Retired()
+{
+    static std::vector<std::unique_ptr<AdMediation>> retired;
+    return retired;
+}
+
+struct DeliveryScope
+{
+    DeliveryScope() { ++g_Delivering; }
+    ~DeliveryScope()
+    {
+        if (--g_Delivering == 0) Retired().clear();
+    }
+};
+} // namespace
+
 void AdMediation::Set(std::unique_ptr<AdMediation> mediation)
 {
+    std::unique_ptr<AdMediation> old = std::move(Installed());
     Installed() = std::move(mediation);
     g_MadeByDefault = false;
+    if (!old || g_Delivering == 0) return;
+    // Replaced from inside one of its own callbacks: it delivers nothing more, and goes once the
+    // delivery has unwound.
+    *old->m_Alive = false;
+    Retired().push_back(std::move(old));
 }
 
 Event<AdKind, AdAction>& AdMediation::OnActivity()
@@ -170,7 +198,8 @@ void AdMediation::Pump(double now)
     std::sort(m_Due.begin(), m_Due.end(),
               [](const Pending& a, const Pending& b)
               { return a.Due != b.Due ? a.Due < b.Due : a.Sequence < b.Sequence; });
-    // A listener may install another layer, destroying this one: then the rest is dropped with it.
+    // A listener may install another layer, retiring this one: then the rest is dropped with it.
+    const DeliveryScope delivering;
     const std::shared_ptr<bool> alive = m_Alive;
     std::vector<Pending> due;
     due.swap(m_Due);
