@@ -1,21 +1,14 @@
 #include "CountingAllocator.h"
-#include "MuteAudioDevice.h"
-#include "QuietServices.h"
+#include "ShippedGame.h"
 #include "characters/NpcCharacter.h"
-#include "engine/app/Application.h"
-#include "engine/audio/AudioDevice.h"
-#include "engine/core/World.h"
-#include "engine/input/Input.h"
-#include "engine/input/ScriptedInputSource.h"
-#include "engine/prefs/Prefs.h"
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
 #include "game/LevelObject.h"
 #include <benchmark/benchmark.h>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -57,34 +50,9 @@ int HeaviestLevel()
 class HeaviestLevelGame
 {
 public:
-    explicit HeaviestLevelGame(int level)
-    {
-        const std::filesystem::path data = std::filesystem::temp_directory_path() / "goalrush-bench-heaviest";
-        std::filesystem::remove_all(data);
-        engine::Prefs::Open(data);
-        engine::Prefs::SetInt("SavedLevel", level);
-        engine::Prefs::Close();
-        engine::ApplicationOptions options;
-        options.Headless = true;
-        options.ContentFolder = Content;
-        options.DataFolder = data;
-        options.Seed = 7;
-        m_App = std::make_unique<engine::Application>(options);
-        m_App->Start();
-        bench::QuietServices();
-        engine::AudioDevice::Set(std::make_unique<bench::MuteAudioDevice>());
-        auto source = std::make_unique<engine::ScriptedInputSource>();
-        m_Input = source.get();
-        engine::Input::SetSource(std::move(source));
-        Restart();
-    }
-    ~HeaviestLevelGame() { m_App->Shutdown(); }
+    explicit HeaviestLevelGame(int level) : m_Game({"heaviest", level}) { Restart(); }
 
-    bool Dribbling() const
-    {
-        const GameManager* game = GameManager::Instance();
-        return game && game->Stage() == GameManager::GameStage::Dribbling;
-    }
+    bool Dribbling() const { return m_Game.InStage(GameManager::GameStage::Dribbling); }
 
     int Opponents() const
     {
@@ -94,30 +62,21 @@ public:
         return static_cast<int>(npcs.size());
     }
 
-    void Frame() { m_App->Frame(); }
+    void Frame() { m_Game.Frame(); }
 
     /// Plays on to the game's own respawn of the level after the result and its window, then taps
     /// into the run again and lets its first frames pass.
     void Restart()
     {
-        while (GameManager::Instance()->Stage() != GameManager::GameStage::Menu)
-            m_App->Frame();
-        Run(0.2);
-        const double now = m_App->GetWorld().GetClock().Time;
-        m_Input->Push(engine::TimelineEvent::PointerDown(now, {0.5f, 0.4f}));
-        m_Input->Push(engine::TimelineEvent::PointerUp(now + 0.05));
-        Run(0.2);
+        while (!m_Game.InStage(GameManager::GameStage::Menu))
+            m_Game.Frame();
+        m_Game.Run(0.2);
+        m_Game.Tap({0.5f, 0.4f}, 0.05);
+        m_Game.Run(0.2);
     }
 
 private:
-    void Run(double seconds)
-    {
-        for (double t = 0.0; t < seconds; t += engine::Application::HeadlessFrameTime)
-            m_App->Frame();
-    }
-
-    std::unique_ptr<engine::Application> m_App;
-    engine::ScriptedInputSource* m_Input = nullptr;
+    bench::ShippedGame m_Game;
 };
 
 /// One whole headless frame of the level with the most opponents while the footballer dribbles:

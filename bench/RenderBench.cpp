@@ -1,20 +1,15 @@
 #include "CountingAllocator.h"
-#include "QuietServices.h"
+#include "ShippedGame.h"
 #include "characters/PlayerCharacter.h"
-#include "engine/app/Application.h"
-#include "engine/app/Window.h"
-#include "engine/audio/AudioDevice.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/core/World.h"
-#include "engine/input/Input.h"
 #include "engine/input/Screen.h"
-#include "engine/input/ScriptedInputSource.h"
 #include "engine/render/PixelBuffer.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <epoxy/gl.h>
 #include <filesystem>
 #include <memory>
@@ -28,57 +23,26 @@ namespace
 class KickingView
 {
 public:
-    KickingView()
+    KickingView() : m_Game({"render", 0, true})
     {
-        const std::filesystem::path data = std::filesystem::temp_directory_path() / "goalrush-bench-render";
-        std::filesystem::remove_all(data);
-        engine::ApplicationOptions options;
-        options.Headless = true;
-        options.ContentFolder = std::filesystem::path(GOALRUSH_SOURCE_DIR) / "content";
-        options.DataFolder = data;
-        options.Seed = 7;
-        m_App = std::make_unique<engine::Application>(options);
-        engine::WindowOptions window;
-        window.Offscreen = true;
-        m_App->AttachWindow(engine::Window::Open(window));
-        m_App->SetRenderer(std::make_unique<engine::GlRenderer>(engine::GlRenderer::Target::Offscreen));
-        m_App->Start();
-        bench::QuietServices();
         engine::Screen::SetSize(engine::Screen::DefaultWidth, engine::Screen::DefaultHeight);
-        auto source = std::make_unique<engine::ScriptedInputSource>();
-        engine::ScriptedInputSource& input = *source;
-        engine::Input::SetSource(std::move(source));
-
-        Run(0.3);
-        const double now = m_App->GetWorld().GetClock().Time;
-        input.Push(engine::TimelineEvent::PointerDown(now, {0.5f, 0.6f}));
-        input.Push(engine::TimelineEvent::PointerUp(now + 0.1));
-        Run(0.5);
+        m_Game.Run(0.3);
+        m_Game.Tap({0.5f, 0.6f}, 0.1);
+        m_Game.Run(0.5);
         // Into the kicking zone, as the trigger in front of the goal would put him: the shot's
         // view is the camera behind him facing the goal.
         if (PlayerCharacter* player = LevelManager::Instance() ? LevelManager::Instance()->Player() : nullptr)
             player->GetTransform().SetPosition({0.0f, 0.0f, KickingDistance});
         if (GameManager* game = GameManager::Instance()) game->OnEnterKickTrigger();
         // Let the camera settle on the shot.
-        Run(1.0);
-    }
-    ~KickingView() { m_App->Shutdown(); }
-
-    void Run(double seconds)
-    {
-        for (double t = 0.0; t < seconds; t += engine::Application::HeadlessFrameTime)
-            m_App->Frame();
+        m_Game.Run(1.0);
     }
 
-    bool Kicking() const
-    {
-        const GameManager* game = GameManager::Instance();
-        return game && game->Stage() == GameManager::GameStage::Kicking;
-    }
+    bool Kicking() const { return m_Game.InStage(GameManager::GameStage::Kicking); }
 
     void Render()
     {
-        m_App->GetRenderer()->Render(m_App->GetWorld());
+        m_Game.App().GetRenderer()->Render(m_Game.App().GetWorld());
         // Waiting on one pixel, as a swap or a read-back would: the frame is really drawn.
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, m_Pixel);
     }
@@ -86,19 +50,19 @@ public:
     void Save(const std::filesystem::path& file)
     {
         engine::PixelBuffer pixels;
-        if (m_App->GetRenderer()->ReadPixels(pixels)) pixels.SavePng(file);
+        if (m_Game.App().GetRenderer()->ReadPixels(pixels)) pixels.SavePng(file);
     }
 
     int DrawCalls() const
     {
-        return static_cast<const engine::GlRenderer*>(m_App->GetRenderer())->DrawCalls();
+        return static_cast<const engine::GlRenderer*>(m_Game.App().GetRenderer())->DrawCalls();
     }
 
 private:
     /// Where the kicking zone of the first level starts, down the pitch towards the goal.
     static constexpr float KickingDistance = 22.0f;
 
-    std::unique_ptr<engine::Application> m_App;
+    bench::ShippedGame m_Game;
     unsigned char m_Pixel[4] = {};
 };
 
