@@ -212,6 +212,8 @@ void Autoplayer::OnLevelStarted(const LevelData& level)
     m_Shot = false;
     m_StrokeStarted = false;
     m_Keeper = {};
+    m_KeeperSearched = false;
+    m_KeeperFound = nullptr;
     m_Tracks.clear();
     m_LastHeading = 0.0f;
 }
@@ -372,38 +374,41 @@ engine::Camera* Autoplayer::ViewCamera() const
     return controller ? controller->Camera() : nullptr;
 }
 
-NpcCharacter* Autoplayer::Keeper() const
+NpcCharacter* Autoplayer::Keeper()
 {
+    // The keeper is the one on the goal line; he belongs to the level, so he is looked for once.
+    if (m_KeeperSearched)
+        return m_KeeperFound.Get();
     LevelManager* levels = LevelManager::Instance();
     LevelObject* level = levels ? levels->CurrentLevelObject() : nullptr;
     if (!level || !level->Goal())
         return nullptr;
+    m_KeeperSearched = true;
     const glm::vec3 goal = level->Goal()->GetTransform().Position();
-    std::vector<NpcCharacter*> all;
-    level->GetGameObject().GetComponentsInChildren<NpcCharacter>(all);
-    NpcCharacter* keeper = nullptr;
+    m_Scratch.clear();
+    level->GetGameObject().GetComponentsInChildren<NpcCharacter>(m_Scratch);
     float best = 4.0f;
-    for (NpcCharacter* npc : all)
+    for (NpcCharacter* npc : m_Scratch)
     {
         const float away = std::abs(npc->GetTransform().Position().z - goal.z);
         if (away < best)
         {
             best = away;
-            keeper = npc;
+            m_KeeperFound = npc;
         }
     }
-    return keeper;
+    return m_KeeperFound.Get();
 }
 
-void Autoplayer::Defenders(std::vector<NpcCharacter*>& out) const
+void Autoplayer::Defenders(std::vector<NpcCharacter*>& out)
 {
+    NpcCharacter* keeper = Keeper();
     out.clear();
     LevelManager* levels = LevelManager::Instance();
     LevelObject* level = levels ? levels->CurrentLevelObject() : nullptr;
     if (!level)
         return;
     level->GetGameObject().GetComponentsInChildren<NpcCharacter>(out);
-    NpcCharacter* keeper = Keeper();
     std::erase(out, keeper);
 }
 
@@ -445,7 +450,7 @@ void Autoplayer::TrackDefenders(double now)
     }
 }
 
-float Autoplayer::DodgeYaw(const glm::vec3& player, float playerYaw)
+float Autoplayer::DodgeYaw(const glm::vec3& player)
 {
     LevelManager* levels = LevelManager::Instance();
     LevelObject* level = levels ? levels->CurrentLevelObject() : nullptr;
@@ -461,6 +466,16 @@ float Autoplayer::DodgeYaw(const glm::vec3& player, float playerYaw)
     const float towardsAim = engine::math::Yaw(aim - player);
     // Try headings and play each forward for a moment against where the defenders are going: keep
     // the one that stays clear of them and leads best to the zone.
+    // One that runs at him keeps running at him; the others keep going as they go.
+    m_PredictedStart.clear();
+    for (const Track& track : m_Tracks)
+    {
+        const glm::vec3 toPlayer = player - track.Last;
+        const float speed = glm::length(glm::vec2(track.Velocity.x, track.Velocity.z));
+        const bool chasing = speed > 1.0f && glm::dot(glm::normalize(glm::vec2(toPlayer.x, toPlayer.z)),
+                                                      glm::vec2(track.Velocity.x, track.Velocity.z) / speed) > 0.7f;
+        m_PredictedStart.push_back({track.Last, chasing ? speed : -1.0f, false});
+    }
     float best = towardsAim;
     float bestScore = -1e9f;
     for (float heading = -70.0f; heading <= 70.0f; heading += 5.0f)
@@ -468,17 +483,7 @@ float Autoplayer::DodgeYaw(const glm::vec3& player, float playerYaw)
         const glm::vec3 direction{std::sin(glm::radians(heading)), 0.0f, std::cos(glm::radians(heading))};
         float closest = 1e9f;
         float offPitch = 0.0f;
-        m_Predicted.clear();
-        m_PredictedVelocity.assign(m_Tracks.size(), 1.0f);
-        for (const Track& track : m_Tracks)
-        {
-            // One that runs at him keeps running at him; the others keep going as they go.
-            const glm::vec3 toPlayer = player - track.Last;
-            const float speed = glm::length(glm::vec2(track.Velocity.x, track.Velocity.z));
-            const bool chasing = speed > 1.0f && glm::dot(glm::normalize(glm::vec2(toPlayer.x, toPlayer.z)),
-                                                          glm::vec2(track.Velocity.x, track.Velocity.z) / speed) > 0.7f;
-            m_Predicted.push_back({track.Last, chasing ? speed : -1.0f});
-        }
+        m_Predicted = m_PredictedStart;
         constexpr float Step = 0.1f;
         for (float t = Step; t <= PlanHorizon; t += Step)
         {
@@ -490,15 +495,15 @@ float Autoplayer::DodgeYaw(const glm::vec3& player, float playerYaw)
                 // He looks ahead: one already behind him can only chase, and is no faster.
                 if (track.Last.z < player.z - 0.5f)
                     continue;
-                glm::vec3& them = m_Predicted[i].first;
-                const float chaseSpeed = m_Predicted[i].second;
-                if (chaseSpeed > 0.0f)
+                Prediction& prediction = m_Predicted[i];
+                glm::vec3& them = prediction.At;
+                if (prediction.ChaseSpeed > 0.0f)
                 {
                     glm::vec3 towards = me - them;
                     towards.y = 0.0f;
                     const float gap = glm::length(towards);
                     if (gap > 1e-4f)
-                        them += towards / gap * std::min(chaseSpeed * Step, gap);
+                        them += towards / gap * std::min(prediction.ChaseSpeed * Step, gap);
                 }
                 else
                 {
@@ -509,9 +514,9 @@ float Autoplayer::DodgeYaw(const glm::vec3& player, float playerYaw)
                     if (them.x < low || them.x > high)
                     {
                         them.x = std::clamp(them.x, low, high);
-                        m_PredictedVelocity[i] = -1.0f;
+                        prediction.TurnedBack = true;
                     }
-                    if (m_PredictedVelocity[i] < 0.0f)
+                    if (prediction.TurnedBack)
                         them.x -= 2.0f * track.Velocity.x * Step;
                 }
                 glm::vec3 apart = me - them;
@@ -535,7 +540,6 @@ float Autoplayer::DodgeYaw(const glm::vec3& player, float playerYaw)
             best = heading;
         }
     }
-    (void)playerYaw;
     m_LastHeading = best;
     return best;
 }
@@ -559,7 +563,7 @@ float Autoplayer::TackleYaw(const glm::vec3& player, float playerYaw)
     return engine::math::Yaw(nearest->GetTransform().Position() - player);
 }
 
-float Autoplayer::RandomYaw(const glm::vec3& player, float playerYaw, double now)
+float Autoplayer::RandomYaw(const glm::vec3& player, double now)
 {
     if (now >= m_RandomUntil)
     {
@@ -571,7 +575,6 @@ float Autoplayer::RandomYaw(const glm::vec3& player, float playerYaw, double now
         return -30.0f;
     if (player.x < -PitchHalfWidth + 1.0f)
         return 30.0f;
-    (void)playerYaw;
     return m_RandomYaw;
 }
 
@@ -581,9 +584,9 @@ float Autoplayer::DesiredYaw(const glm::vec3& player, float playerYaw)
     switch (m_Mode)
     {
     case Mode::Win:
-    case Mode::LoseMiss: yaw = DodgeYaw(player, playerYaw); break;
+    case Mode::LoseMiss: yaw = DodgeYaw(player); break;
     case Mode::LoseTackle: yaw = TackleYaw(player, playerYaw); break;
-    case Mode::Random: yaw = RandomYaw(player, playerYaw, Now()); break;
+    case Mode::Random: yaw = RandomYaw(player, Now()); break;
     }
     // Never turn back towards his own half: the run goes forward.
     return std::clamp(engine::math::DeltaAngle(0.0f, yaw), -70.0f, 70.0f);

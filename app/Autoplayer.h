@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Ref.h"
 #include "game/GameManager.h"
 
 #include <glm/glm.hpp>
@@ -91,11 +92,11 @@ private:
     void PlayKicking(double now);
     /// Heading (yaw, degrees) the footballer should run at now.
     float DesiredYaw(const glm::vec3& player, float playerYaw);
-    float DodgeYaw(const glm::vec3& player, float playerYaw);
+    float DodgeYaw(const glm::vec3& player);
     /// Notes where each defender is and how it moves.
     void TrackDefenders(double now);
     float TackleYaw(const glm::vec3& player, float playerYaw);
-    float RandomYaw(const glm::vec3& player, float playerYaw, double now);
+    float RandomYaw(const glm::vec3& player, double now);
     /// Where the ball should cross the goal line (world space), given the goal line's centre.
     glm::vec3 ShotTarget(const glm::vec3& line);
     /// Where on the goal line (x, y) a stroke between two screen points sends the ball.
@@ -111,8 +112,8 @@ private:
     void Release(double now);
     void Finish(End ending, double now);
     float RandomRange(float min, float max);
-    void Defenders(std::vector<NpcCharacter*>& out) const;
-    NpcCharacter* Keeper() const;
+    void Defenders(std::vector<NpcCharacter*>& out);
+    NpcCharacter* Keeper();
     engine::Camera* ViewCamera() const;
 
     Mode m_Mode;
@@ -138,10 +139,17 @@ private:
     std::vector<Track> m_Tracks;
     /// The heading the planner chose last frame: it sticks to a plan rather than dither.
     float m_LastHeading = 0.0f;
-    /// Scratch for the planner: each defender's predicted position and chasing speed (or -1).
-    std::vector<std::pair<glm::vec3, float>> m_Predicted;
-    /// Scratch: +1 while a predicted patrol keeps its direction, -1 once it has turned back.
-    std::vector<float> m_PredictedVelocity;
+    /// The planner's guess of one defender: where he is, how fast he chases (-1 when he does
+    /// not), and whether his patrol has turned back.
+    struct Prediction
+    {
+        glm::vec3 At{0.0f};
+        float ChaseSpeed = -1.0f;
+        bool TurnedBack = false;
+    };
+    /// Each defender as seen this frame, and the scratch that one heading's play-out moves on.
+    std::vector<Prediction> m_PredictedStart;
+    std::vector<Prediction> m_Predicted;
 
     // The level in play.
     int m_Level = 0;
@@ -180,6 +188,8 @@ private:
         float Predict(double seconds) const;
     };
     KeeperWatch m_Keeper;
+    engine::Ref<NpcCharacter> m_KeeperFound;
+    bool m_KeeperSearched = false;
     /// The pointer, screen pixels (origin bottom-left), and whether it is held.
     glm::vec2 m_Pointer{0.0f};
     bool m_Held = false;
