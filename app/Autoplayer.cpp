@@ -3,8 +3,8 @@
 #include "characters/CharacterLocomotion.h"
 #include "characters/NpcCharacter.h"
 #include "characters/PlayerCharacter.h"
-#include "core/eventbus/EventHandler.h"
 #include "core/Events.h"
+#include "core/eventbus/EventHandler.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -71,8 +71,7 @@ double Now()
     // The clock the pointer runs on (real seconds, which go on while the game is paused), at the
     // next frame: what the bot does after seeing this frame takes effect in the next one, and a
     // recording of it replays into the same frames.
-    if (!world)
-        return 0.0;
+    if (!world) return 0.0;
     const engine::Clock& clock = world->GetClock();
     return clock.UnscaledTime + clock.UnscaledDeltaTime;
 }
@@ -88,17 +87,22 @@ glm::vec2 ClampToScreen(glm::vec2 pixels, float margin)
 {
     const float w = static_cast<float>(engine::Screen::Width());
     const float h = static_cast<float>(engine::Screen::Height());
-    return {std::clamp(pixels.x, margin * w, (1.0f - margin) * w), std::clamp(pixels.y, margin * h, (1.0f - margin) * h)};
+    return {std::clamp(pixels.x, margin * w, (1.0f - margin) * w),
+            std::clamp(pixels.y, margin * h, (1.0f - margin) * h)};
 }
 
 const char* EndName(Autoplayer::End end)
 {
     switch (end)
     {
-    case Autoplayer::End::Won: return "won";
-    case Autoplayer::End::Fell: return "lost by a fall";
-    case Autoplayer::End::Missed: return "lost by a miss";
-    case Autoplayer::End::TimedOut: return "no end";
+    case Autoplayer::End::Won:
+        return "won";
+    case Autoplayer::End::Fell:
+        return "lost by a fall";
+    case Autoplayer::End::Missed:
+        return "lost by a miss";
+    case Autoplayer::End::TimedOut:
+        return "no end";
     }
     return "?";
 }
@@ -117,10 +121,14 @@ const char* Autoplayer::ModeName(Mode mode)
 {
     switch (mode)
     {
-    case Mode::Win: return "win";
-    case Mode::LoseTackle: return "lose-tackle";
-    case Mode::LoseMiss: return "lose-miss";
-    case Mode::Random: return "random";
+    case Mode::Win:
+        return "win";
+    case Mode::LoseTackle:
+        return "lose-tackle";
+    case Mode::LoseMiss:
+        return "lose-miss";
+    case Mode::Random:
+        return "random";
     }
     return "?";
 }
@@ -129,8 +137,7 @@ Autoplayer::Autoplayer(Mode mode, std::uint64_t seed) : m_Mode(mode), m_Rng(seed
 
 Autoplayer::~Autoplayer()
 {
-    if (!m_Attached)
-        return;
+    if (!m_Attached) return;
     if (GameManager* game = GameManager::Instance())
         game->OnStageChanged().Remove({this, &Autoplayer::OnStage});
     if (LevelManager* levels = LevelManager::Instance())
@@ -141,8 +148,7 @@ Autoplayer::~Autoplayer()
 
 void Autoplayer::AttachToScene()
 {
-    if (m_Attached)
-        return;
+    if (m_Attached) return;
     m_Attached = true;
     auto source = std::make_unique<engine::ScriptedInputSource>();
     m_Input = source.get();
@@ -156,8 +162,7 @@ void Autoplayer::AttachToScene()
     {
         levels->OnLevelStarted().Add({this, &Autoplayer::OnLevelStarted});
         // The first level was spawned during start-up, before the bot was there to see it.
-        if (const LevelData* level = levels->CurrentLevel())
-            OnLevelStarted(*level);
+        if (const LevelData* level = levels->CurrentLevel()) OnLevelStarted(*level);
     }
     eventbus::EventHandler::Subscribe(Events::OnGoalResult, this, &Autoplayer::OnGoalResult);
     eventbus::EventHandler::Subscribe(Events::OnKick, this, &Autoplayer::OnKick);
@@ -170,19 +175,23 @@ bool Autoplayer::Intended(End ending) const
 {
     switch (m_Mode)
     {
-    case Mode::Win: return ending == End::Won;
-    case Mode::LoseTackle: return ending == End::Fell;
-    case Mode::LoseMiss: return ending == End::Missed;
-    case Mode::Random: return ending != End::TimedOut;
+    case Mode::Win:
+        return ending == End::Won;
+    case Mode::LoseTackle:
+        return ending == End::Fell;
+    case Mode::LoseMiss:
+        return ending == End::Missed;
+    case Mode::Random:
+        return ending != End::TimedOut;
     }
     return false;
 }
 
 bool Autoplayer::AllIntended() const
 {
-    if (m_Stuck)
-        return false;
-    return std::all_of(m_Outcomes.begin(), m_Outcomes.end(), [this](const Outcome& o) { return Intended(o.Ending); });
+    if (m_Stuck) return false;
+    return std::all_of(m_Outcomes.begin(), m_Outcomes.end(),
+                       [this](const Outcome& o) { return Intended(o.Ending); });
 }
 
 std::string Autoplayer::Summary(const Outcome& outcome) const
@@ -225,15 +234,13 @@ void Autoplayer::OnStage(GameManager::GameStage stage)
     m_StageStart = Now();
     // The result that led here may still be on its way to the other listeners of its raise:
     // judge the ending once the frame is over.
-    if (stage == Stage::Waiting && m_InLevel)
-        m_EndPending = true;
+    if (stage == Stage::Waiting && m_InLevel) m_EndPending = true;
 }
 
 void Autoplayer::OnGoalResult(bool win)
 {
     // The first result after the kick is the one the game acted on; later ones are ignored by it.
-    if (m_GoalSeen || m_KickTime < 0.0)
-        return;
+    if (m_GoalSeen || m_KickTime < 0.0) return;
     m_GoalSeen = true;
     m_GoalWin = win;
 }
@@ -256,8 +263,7 @@ void Autoplayer::Finish(End ending, double now)
 
 void Autoplayer::AfterFrame()
 {
-    if (!m_Input || m_Stuck)
-        return;
+    if (!m_Input || m_Stuck) return;
     const double now = Now();
     if (m_EndPending)
     {
@@ -273,16 +279,20 @@ void Autoplayer::AfterFrame()
         m_Stuck = true;
         return;
     }
-    if (AnswerServices(now))
-        return;
+    if (AnswerServices(now)) return;
     switch (m_Stage)
     {
-    case Stage::Menu: PlayMenu(now); break;
-    case Stage::Dribbling: PlayDribbling(now); break;
-    case Stage::Kicking: PlayKicking(now); break;
+    case Stage::Menu:
+        PlayMenu(now);
+        break;
+    case Stage::Dribbling:
+        PlayDribbling(now);
+        break;
+    case Stage::Kicking:
+        PlayKicking(now);
+        break;
     case Stage::Waiting:
-        if (m_Held)
-            Release(now);
+        if (m_Held) Release(now);
         break;
     }
 }
@@ -318,13 +328,10 @@ bool Autoplayer::TapObject(double now, const char* path)
     engine::World* world = engine::World::Current();
     engine::GameObject* object = world ? world->Find(path) : nullptr;
     const engine::RectTransform* rect = object ? object->GetComponent<engine::RectTransform>() : nullptr;
-    if (!rect)
-        return false;
-    if (now - m_LastServiceTap < ServiceTapInterval)
-        return true;
+    if (!rect) return false;
+    if (now - m_LastServiceTap < ServiceTapInterval) return true;
     m_LastServiceTap = now;
-    if (m_Held)
-        Release(now);
+    if (m_Held) Release(now);
     Press(now + 0.01, rect->ScreenRect().Center());
     Release(now + 0.06);
     return true;
@@ -333,8 +340,7 @@ bool Autoplayer::TapObject(double now, const char* path)
 bool Autoplayer::AnswerServices(double now)
 {
     engine::World* world = engine::World::Current();
-    if (!world)
-        return false;
+    if (!world) return false;
     // A full-screen ad: wait for its close control, then close it.
     if (world->Find(AdOverlayPath))
     {
@@ -342,22 +348,17 @@ bool Autoplayer::AnswerServices(double now)
         return true;
     }
     // The consent question: yes. The rating window: not now.
-    if (world->Find(ConsentPath))
-        return TapObject(now, ConsentAcceptPath);
-    if (world->Find(RatePath))
-        return TapObject(now, RateClosePath);
+    if (world->Find(ConsentPath)) return TapObject(now, ConsentAcceptPath);
+    if (world->Find(RatePath)) return TapObject(now, RateClosePath);
     return false;
 }
 
 void Autoplayer::PlayMenu(double now)
 {
-    if (m_Held)
-        Release(now);
-    if (!m_InLevel || now - m_StageStart < ReactionTime)
-        return;
+    if (m_Held) Release(now);
+    if (!m_InLevel || now - m_StageStart < ReactionTime) return;
     // A tap that something else took (an ad that opened under the finger) is tried again.
-    if (m_Tapped && now - m_MenuTapTime < 2.0)
-        return;
+    if (m_Tapped && now - m_MenuTapTime < 2.0) return;
     // A tap on the open pitch in the middle of the screen, clear of the menu's buttons.
     const float w = static_cast<float>(engine::Screen::Width());
     const float h = static_cast<float>(engine::Screen::Height());
@@ -377,12 +378,10 @@ engine::Camera* Autoplayer::ViewCamera() const
 NpcCharacter* Autoplayer::Keeper()
 {
     // The keeper is the one on the goal line; he belongs to the level, so he is looked for once.
-    if (m_KeeperSearched)
-        return m_KeeperFound.Get();
+    if (m_KeeperSearched) return m_KeeperFound.Get();
     LevelManager* levels = LevelManager::Instance();
     LevelObject* level = levels ? levels->CurrentLevelObject() : nullptr;
-    if (!level || !level->Goal())
-        return nullptr;
+    if (!level || !level->Goal()) return nullptr;
     m_KeeperSearched = true;
     const glm::vec3 goal = level->Goal()->GetTransform().Position();
     m_Scratch.clear();
@@ -406,8 +405,7 @@ void Autoplayer::Defenders(std::vector<NpcCharacter*>& out)
     out.clear();
     LevelManager* levels = LevelManager::Instance();
     LevelObject* level = levels ? levels->CurrentLevelObject() : nullptr;
-    if (!level)
-        return;
+    if (!level) return;
     level->GetGameObject().GetComponentsInChildren<NpcCharacter>(out);
     std::erase(out, keeper);
 }
@@ -418,7 +416,8 @@ void Autoplayer::TrackDefenders(double now)
     for (const NpcCharacter* defender : m_Scratch)
     {
         const glm::vec3 at = defender->GetTransform().Position();
-        auto track = std::find_if(m_Tracks.begin(), m_Tracks.end(), [&](const Track& t) { return t.Who == defender; });
+        auto track =
+            std::find_if(m_Tracks.begin(), m_Tracks.end(), [&](const Track& t) { return t.Who == defender; });
         if (track == m_Tracks.end())
         {
             Track fresh;
@@ -434,13 +433,13 @@ void Autoplayer::TrackDefenders(double now)
         const glm::vec3 moved = at - track->Last;
         if (glm::dot(moved, moved) < 1e-10f)
         {
-            if (now - track->Time > 0.1)
-                track->Velocity = glm::vec3(0.0f);
+            if (now - track->Time > 0.1) track->Velocity = glm::vec3(0.0f);
             continue;
         }
         const double dt = now - track->Time;
         const glm::vec3 velocity = moved / static_cast<float>(std::max(dt, 1e-3));
-        if (track->Velocity.x != 0.0f && velocity.x != 0.0f && (velocity.x > 0.0f) != (track->Velocity.x > 0.0f))
+        if (track->Velocity.x != 0.0f && velocity.x != 0.0f &&
+            (velocity.x > 0.0f) != (track->Velocity.x > 0.0f))
             ++track->Reversals;
         track->Velocity = velocity;
         track->Last = at;
@@ -472,8 +471,9 @@ float Autoplayer::DodgeYaw(const glm::vec3& player)
     {
         const glm::vec3 toPlayer = player - track.Last;
         const float speed = glm::length(glm::vec2(track.Velocity.x, track.Velocity.z));
-        const bool chasing = speed > 1.0f && glm::dot(glm::normalize(glm::vec2(toPlayer.x, toPlayer.z)),
-                                                      glm::vec2(track.Velocity.x, track.Velocity.z) / speed) > 0.7f;
+        const bool chasing =
+            speed > 1.0f && glm::dot(glm::normalize(glm::vec2(toPlayer.x, toPlayer.z)),
+                                     glm::vec2(track.Velocity.x, track.Velocity.z) / speed) > 0.7f;
         m_PredictedStart.push_back({track.Last, chasing ? speed : -1.0f, false});
     }
     float best = towardsAim;
@@ -493,8 +493,7 @@ float Autoplayer::DodgeYaw(const glm::vec3& player)
             {
                 const Track& track = m_Tracks[i];
                 // He looks ahead: one already behind him can only chase, and is no faster.
-                if (track.Last.z < player.z - 0.5f)
-                    continue;
+                if (track.Last.z < player.z - 0.5f) continue;
                 Prediction& prediction = m_Predicted[i];
                 glm::vec3& them = prediction.At;
                 if (prediction.ChaseSpeed > 0.0f)
@@ -502,8 +501,7 @@ float Autoplayer::DodgeYaw(const glm::vec3& player)
                     glm::vec3 towards = me - them;
                     towards.y = 0.0f;
                     const float gap = glm::length(towards);
-                    if (gap > 1e-4f)
-                        them += towards / gap * std::min(prediction.ChaseSpeed * Step, gap);
+                    if (gap > 1e-4f) them += towards / gap * std::min(prediction.ChaseSpeed * Step, gap);
                 }
                 else
                 {
@@ -516,8 +514,7 @@ float Autoplayer::DodgeYaw(const glm::vec3& player)
                         them.x = std::clamp(them.x, low, high);
                         prediction.TurnedBack = true;
                     }
-                    if (prediction.TurnedBack)
-                        them.x -= 2.0f * track.Velocity.x * Step;
+                    if (prediction.TurnedBack) them.x -= 2.0f * track.Velocity.x * Step;
                 }
                 glm::vec3 apart = me - them;
                 apart.y = 0.0f;
@@ -531,8 +528,7 @@ float Autoplayer::DodgeYaw(const glm::vec3& player)
         }
         float score = -std::abs(engine::math::DeltaAngle(heading, towardsAim)) / 90.0f;
         score -= 0.8f * std::abs(engine::math::DeltaAngle(heading, m_LastHeading)) / 90.0f;
-        if (closest < SafeDistance)
-            score -= (SafeDistance - closest) * 8.0f;
+        if (closest < SafeDistance) score -= (SafeDistance - closest) * 8.0f;
         score -= std::max(offPitch, 0.0f) * 2.0f;
         if (score > bestScore)
         {
@@ -558,8 +554,7 @@ float Autoplayer::TackleYaw(const glm::vec3& player, float playerYaw)
             nearestAhead = ahead;
         }
     }
-    if (!nearest)
-        return playerYaw;
+    if (!nearest) return playerYaw;
     return engine::math::Yaw(nearest->GetTransform().Position() - player);
 }
 
@@ -571,10 +566,8 @@ float Autoplayer::RandomYaw(const glm::vec3& player, double now)
         m_RandomUntil = now + RandomRange(0.2f, 1.2f);
     }
     // Wander, but come back before the edge of the pitch.
-    if (player.x > PitchHalfWidth - 1.0f)
-        return -30.0f;
-    if (player.x < -PitchHalfWidth + 1.0f)
-        return 30.0f;
+    if (player.x > PitchHalfWidth - 1.0f) return -30.0f;
+    if (player.x < -PitchHalfWidth + 1.0f) return 30.0f;
     return m_RandomYaw;
 }
 
@@ -584,9 +577,15 @@ float Autoplayer::DesiredYaw(const glm::vec3& player, float playerYaw)
     switch (m_Mode)
     {
     case Mode::Win:
-    case Mode::LoseMiss: yaw = DodgeYaw(player); break;
-    case Mode::LoseTackle: yaw = TackleYaw(player, playerYaw); break;
-    case Mode::Random: yaw = RandomYaw(player, Now()); break;
+    case Mode::LoseMiss:
+        yaw = DodgeYaw(player);
+        break;
+    case Mode::LoseTackle:
+        yaw = TackleYaw(player, playerYaw);
+        break;
+    case Mode::Random:
+        yaw = RandomYaw(player, Now());
+        break;
     }
     // Never turn back towards his own half: the run goes forward.
     return std::clamp(engine::math::DeltaAngle(0.0f, yaw), -70.0f, 70.0f);
@@ -596,8 +595,7 @@ void Autoplayer::PlayDribbling(double now)
 {
     LevelManager* levels = LevelManager::Instance();
     PlayerCharacter* player = levels ? levels->Player() : nullptr;
-    if (!player)
-        return;
+    if (!player) return;
     const float w = static_cast<float>(engine::Screen::Width());
     const float h = static_cast<float>(engine::Screen::Height());
     if (!m_Held)
@@ -617,7 +615,7 @@ void Autoplayer::PlayDribbling(double now)
     float turningSpeed = 300.0f;
     if (auto* locomotion = player->GetGameObject().GetComponent<CharacterLocomotion>())
         turningSpeed = std::max(locomotion->RotationSpeed(), 1.0f);
-    const float pixelsPerFrame = rate / (turningSpeed * 0.1f * (960.0f / h)) ;
+    const float pixelsPerFrame = rate / (turningSpeed * 0.1f * (960.0f / h));
     glm::vec2 next = m_Pointer + glm::vec2(pixelsPerFrame, 0.0f);
     if (next.x < 0.08f * w || next.x > 0.92f * w)
     {
@@ -635,9 +633,13 @@ glm::vec3 Autoplayer::ShotTarget(const glm::vec3& line)
     switch (m_Mode)
     {
     // From the zone the goal fills the view from side to side: a miss has to go over the bar.
-    case Mode::LoseMiss: return line + glm::vec3(0.0f, 4.5f, 0.0f);
-    case Mode::Random: return line + glm::vec3(RandomRange(-GoalHalfWidth - 3.0f, GoalHalfWidth + 3.0f), RandomRange(0.2f, 3.5f), 0.0f);
-    default: break;
+    case Mode::LoseMiss:
+        return line + glm::vec3(0.0f, 4.5f, 0.0f);
+    case Mode::Random:
+        return line + glm::vec3(RandomRange(-GoalHalfWidth - 3.0f, GoalHalfWidth + 3.0f),
+                                RandomRange(0.2f, 3.5f), 0.0f);
+    default:
+        break;
     }
     // The keeper dives to the side of his start that he stands on at the kick: shoot the other way.
     const float atKick = m_Keeper.Predict(StrokeDuration + ReleaseToContact);
@@ -648,18 +650,15 @@ glm::vec3 Autoplayer::ShotTarget(const glm::vec3& line)
 bool Autoplayer::ReadyToShoot(double now)
 {
     const double waited = now - m_StageStart;
-    if (waited < ReactionTime)
-        return false;
-    if (m_Mode != Mode::Win || waited > MaxAim || !m_Keeper.Seen)
-        return true;
+    if (waited < ReactionTime) return false;
+    if (m_Mode != Mode::Win || waited > MaxAim || !m_Keeper.Seen) return true;
     // Wait until his sway is known and he will be clearly on one side of his start at the kick.
-    if (m_Keeper.Range() < 0.3f)
-        return waited > 1.0;
+    if (m_Keeper.Range() < 0.3f) return waited > 1.0;
     return m_Keeper.Reversals >= 2 && std::abs(m_Keeper.Predict(StrokeDuration + ReleaseToContact)) > 0.3f;
 }
 
-glm::vec2 Autoplayer::Crossing(const engine::Camera& camera, glm::vec2 from, glm::vec2 to, const glm::vec3& ball,
-                               float mass, float lineZ) const
+glm::vec2 Autoplayer::Crossing(const engine::Camera& camera, glm::vec2 from, glm::vec2 to,
+                               const glm::vec3& ball, float mass, float lineZ) const
 {
     // What the kick will make of a stroke: the stroke's ends on the drawing plane 5 units ahead of
     // the camera, the impulse aimed along the view through the end, lifted by the rise.
@@ -694,8 +693,8 @@ glm::vec2 Autoplayer::Crossing(const engine::Camera& camera, glm::vec2 from, glm
     return {position.x, -10.0f};
 }
 
-void Autoplayer::PlanStroke(const engine::Camera& camera, const glm::vec3& ball, float mass, const glm::vec3& line,
-                            const glm::vec3& target)
+void Autoplayer::PlanStroke(const engine::Camera& camera, const glm::vec3& ball, float mass,
+                            const glm::vec3& line, const glm::vec3& target)
 {
     const float w = static_cast<float>(engine::Screen::Width());
     const float h = static_cast<float>(engine::Screen::Height());
@@ -710,17 +709,19 @@ void Autoplayer::PlanStroke(const engine::Camera& camera, const glm::vec3& ball,
     {
         const glm::vec2 at = Crossing(camera, m_StrokeFrom, to, ball, mass, line.z);
         const glm::vec2 error = want - at;
-        if (glm::length(error) < 0.02f)
-            break;
+        if (glm::length(error) < 0.02f) break;
         const float e = 2.0f;
-        const glm::vec2 dx = (Crossing(camera, m_StrokeFrom, to + glm::vec2(e, 0.0f), ball, mass, line.z) - at) / e;
-        const glm::vec2 dy = (Crossing(camera, m_StrokeFrom, to + glm::vec2(0.0f, e), ball, mass, line.z) - at) / e;
+        const glm::vec2 dx =
+            (Crossing(camera, m_StrokeFrom, to + glm::vec2(e, 0.0f), ball, mass, line.z) - at) / e;
+        const glm::vec2 dy =
+            (Crossing(camera, m_StrokeFrom, to + glm::vec2(0.0f, e), ball, mass, line.z) - at) / e;
         const float det = dx.x * dy.y - dy.x * dx.y;
-        if (std::abs(det) < 1e-9f)
-            break;
-        const glm::vec2 step{(error.x * dy.y - dy.x * error.y) / det, (dx.x * error.y - error.x * dx.y) / det};
-        to = ClampToScreen(to + glm::vec2(std::clamp(step.x, -0.3f * w, 0.3f * w), std::clamp(step.y, -0.3f * h, 0.3f * h)),
-                           0.01f);
+        if (std::abs(det) < 1e-9f) break;
+        const glm::vec2 step{(error.x * dy.y - dy.x * error.y) / det,
+                             (dx.x * error.y - error.x * dx.y) / det};
+        to = ClampToScreen(
+            to + glm::vec2(std::clamp(step.x, -0.3f * w, 0.3f * w), std::clamp(step.y, -0.3f * h, 0.3f * h)),
+            0.01f);
     }
     m_StrokeTo = to;
 }
@@ -737,13 +738,11 @@ void Autoplayer::KeeperWatch::Observe(float x, double now)
         return;
     }
     const double dt = now - LastTime;
-    if (dt <= 0.0)
-        return;
+    if (dt <= 0.0) return;
     const float velocity = static_cast<float>((x - Last) / dt);
     if (velocity != 0.0f)
     {
-        if (Velocity != 0.0f && (velocity > 0.0f) != (Velocity > 0.0f))
-            ++Reversals;
+        if (Velocity != 0.0f && (velocity > 0.0f) != (Velocity > 0.0f)) ++Reversals;
         Velocity = velocity;
     }
     Min = std::min(Min, x);
@@ -754,8 +753,7 @@ void Autoplayer::KeeperWatch::Observe(float x, double now)
 
 float Autoplayer::KeeperWatch::Predict(double seconds) const
 {
-    if (!Seen)
-        return 0.0f;
+    if (!Seen) return 0.0f;
     float x = Last;
     float v = Velocity;
     // Once he has turned at both ends, he keeps swaying between them.
@@ -781,21 +779,18 @@ void Autoplayer::PlayKicking(double now)
         Release(now);
         return;
     }
-    if (NpcCharacter* keeper = Keeper())
-        m_Keeper.Observe(keeper->GetTransform().Position().x, now);
-    if (m_Shot)
-        return;
+    if (NpcCharacter* keeper = Keeper()) m_Keeper.Observe(keeper->GetTransform().Position().x, now);
+    if (m_Shot) return;
     engine::Camera* camera = ViewCamera();
     LevelManager* levels = LevelManager::Instance();
     LevelObject* level = levels ? levels->CurrentLevelObject() : nullptr;
-    if (!camera || !level || !level->Goal() || !levels->Ball())
-        return;
+    if (!camera || !level || !level->Goal() || !levels->Ball()) return;
     if (!m_StrokeStarted)
     {
-        const bool ready = m_Mode == Mode::Random ? now - m_StageStart > ReactionTime + RandomRange(0.0f, 0.02f)
-                                                  : ReadyToShoot(now);
-        if (!ready)
-            return;
+        const bool ready = m_Mode == Mode::Random
+                               ? now - m_StageStart > ReactionTime + RandomRange(0.0f, 0.02f)
+                               : ReadyToShoot(now);
+        if (!ready) return;
         ::Ball* ball = levels->Ball();
         // The goal line: the goal's own origin, in front of its trigger volume.
         const engine::Transform& trigger = level->Goal()->GetTransform();

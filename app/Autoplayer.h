@@ -100,8 +100,8 @@ private:
     /// Where the ball should cross the goal line (world space), given the goal line's centre.
     glm::vec3 ShotTarget(const glm::vec3& line);
     /// Where on the goal line (x, y) a stroke between two screen points sends the ball.
-    glm::vec2 Crossing(const engine::Camera& camera, glm::vec2 from, glm::vec2 to, const glm::vec3& ball, float mass,
-                       float lineZ) const;
+    glm::vec2 Crossing(const engine::Camera& camera, glm::vec2 from, glm::vec2 to, const glm::vec3& ball,
+                       float mass, float lineZ) const;
     /// Chooses the stroke that sends the ball through `target`.
     void PlanStroke(const engine::Camera& camera, const glm::vec3& ball, float mass, const glm::vec3& line,
                     const glm::vec3& target);

@@ -11,7 +11,8 @@ std::int64_t ParseInteger(const std::string& option, const std::string& text, st
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || value < min)
-        throw UsageError(option + " expects a whole number of at least " + std::to_string(min) + ", got '" + text + "'");
+        throw UsageError(option + " expects a whole number of at least " + std::to_string(min) + ", got '" +
+                         text + "'");
     return value;
 }
 
@@ -36,8 +37,7 @@ std::filesystem::path ExecutableDir(const std::string& argv0)
 {
     std::error_code error;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        self = std::filesystem::absolute(argv0, error);
+    if (error) self = std::filesystem::absolute(argv0, error);
     return self.parent_path();
 }
 
@@ -45,8 +45,9 @@ std::filesystem::path ExecutableDir(const std::string& argv0)
 std::filesystem::path FindContent(const std::string& argv0)
 {
     const std::filesystem::path exeDir = ExecutableDir(argv0);
-    const std::filesystem::path candidates[] = {std::filesystem::current_path() / "content", exeDir / "content",
-                                                exeDir / ".." / "content", exeDir / ".." / ".." / "content"};
+    const std::filesystem::path candidates[] = {std::filesystem::current_path() / "content",
+                                                exeDir / "content", exeDir / ".." / "content",
+                                                exeDir / ".." / ".." / "content"};
     for (const auto& candidate : candidates)
         if (std::filesystem::is_directory(candidate / "Scenes"))
             return std::filesystem::weakly_canonical(candidate);
@@ -69,8 +70,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, const 
     for (std::size_t i = 0; i < arguments.size(); ++i)
     {
         const std::string& arg = arguments[i];
-        const auto value = [&]() -> const std::string& {
-            if (i + 1 >= arguments.size() || (arguments[i + 1].rfind("--", 0) == 0 && arguments[i + 1] != "-"))
+        const auto value = [&]() -> const std::string&
+        {
+            if (i + 1 >= arguments.size() ||
+                (arguments[i + 1].rfind("--", 0) == 0 && arguments[i + 1] != "-"))
                 throw UsageError(arg + " needs a value");
             return arguments[++i];
         };
@@ -95,8 +98,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, const 
         else if (arg == "--bot")
         {
             line.Bot = value();
-            if (line.Bot != "win" && line.Bot != "lose-tackle" && line.Bot != "lose-miss" && line.Bot != "random")
-                throw UsageError("--bot expects win, lose-tackle, lose-miss or random, got '" + line.Bot + "'");
+            if (line.Bot != "win" && line.Bot != "lose-tackle" && line.Bot != "lose-miss" &&
+                line.Bot != "random")
+                throw UsageError("--bot expects win, lose-tackle, lose-miss or random, got '" + line.Bot +
+                                 "'");
         }
         else if (arg == "--levels")
             line.Levels = static_cast<int>(ParseInteger(arg, value(), 1));
@@ -113,17 +118,14 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, const 
         else
             throw UsageError("unknown argument '" + arg + "'");
     }
-    if (line.App.Frames && line.App.Seconds)
-        throw UsageError("--frames and --seconds exclude each other");
+    if (line.App.Frames && line.App.Seconds) throw UsageError("--frames and --seconds exclude each other");
     if (!line.Bot.empty() && !line.InputFile.empty())
         throw UsageError("--bot and --input both drive the pointer: give one of them");
     if (line.ScreenshotFile.empty() != !line.ScreenshotAt)
         throw UsageError("--screenshot FILE and --at SECONDS go together");
-    if (line.App.ContentFolder.empty())
-        line.App.ContentFolder = FindContent(executable);
+    if (line.App.ContentFolder.empty()) line.App.ContentFolder = FindContent(executable);
     if (!std::filesystem::is_directory(line.App.ContentFolder))
         throw UsageError("--content: no folder '" + line.App.ContentFolder.string() + "'");
-    if (line.App.DataFolder.empty())
-        line.App.DataFolder = engine::DefaultDataFolder();
+    if (line.App.DataFolder.empty()) line.App.DataFolder = engine::DefaultDataFolder();
     return line;
 }

@@ -3,8 +3,7 @@
 
 LevelLimit::~LevelLimit()
 {
-    if (!m_Attached)
-        return;
+    if (!m_Attached) return;
     if (GameManager* game = GameManager::Instance())
         game->OnStageChanged().Remove({this, &LevelLimit::OnStage});
     if (LevelManager* levels = LevelManager::Instance())
@@ -14,8 +13,7 @@ LevelLimit::~LevelLimit()
 void LevelLimit::AttachToScene()
 {
     m_Attached = true;
-    if (GameManager* game = GameManager::Instance())
-        game->OnStageChanged().Add({this, &LevelLimit::OnStage});
+    if (GameManager* game = GameManager::Instance()) game->OnStageChanged().Add({this, &LevelLimit::OnStage});
     if (LevelManager* levels = LevelManager::Instance())
         levels->OnLevelStarted().Add({this, &LevelLimit::OnLevelStarted});
 }
@@ -23,13 +21,11 @@ void LevelLimit::AttachToScene()
 void LevelLimit::OnStage(GameManager::GameStage stage)
 {
     // A second result during the wait replaces the first; it is still one level end.
-    if (stage == GameManager::GameStage::Waiting && !m_InWaiting)
-        ++m_Ends;
+    if (stage == GameManager::GameStage::Waiting && !m_InWaiting) ++m_Ends;
     m_InWaiting = stage == GameManager::GameStage::Waiting;
 }
 
 void LevelLimit::OnLevelStarted(const LevelData&)
 {
-    if (m_Ends >= m_Levels)
-        m_Reached = true;
+    if (m_Ends >= m_Levels) m_Reached = true;
 }

@@ -1,23 +1,23 @@
 #include "TraceObserver.h"
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioDevice.h"
-#include "engine/core/Log.h"
-#include "engine/core/Time.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
-#include "engine/core/World.h"
-#include "ui/UIShopWindow.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/sdk/AdMediation.h"
-#include "engine/sdk/Analytics.h"
 #include "core/Events.h"
 #include "core/eventbus/EventHandler.h"
 #include "economy/Coins.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/sdk/AdMediation.h"
+#include "engine/sdk/Analytics.h"
 #include "game/GameManager.h"
 #include "game/LevelData.h"
 #include "game/LevelManager.h"
-#include "ui/UIManager.h"
 #include "ui/UILoseWindow.h"
+#include "ui/UIManager.h"
+#include "ui/UIShopWindow.h"
 #include "ui/UIWinWindow.h"
 #include <cmath>
 #include <stdexcept>
@@ -29,8 +29,7 @@ TraceObserver::TraceObserver(const std::string& path)
     else
     {
         m_File = std::fopen(path.c_str(), "w");
-        if (!m_File)
-            throw std::runtime_error("--trace: cannot write '" + path + "'");
+        if (!m_File) throw std::runtime_error("--trace: cannot write '" + path + "'");
         m_OwnsFile = true;
     }
     engine::Log::OnLine().Add({this, &TraceObserver::OnLog});
@@ -84,7 +83,10 @@ void TraceObserver::Write(std::string_view kind, nlohmann::json fields)
     m_Unflushed = true;
 }
 
-void TraceObserver::OnLog(std::string_view text) { Write("log", {{"text", text}}); }
+void TraceObserver::OnLog(std::string_view text)
+{
+    Write("log", {{"text", text}});
+}
 
 void TraceObserver::OnPref(std::string_view key, std::string_view value)
 {
@@ -107,8 +109,7 @@ const char* StageName(int stage)
 
 void TraceObserver::AttachToScene()
 {
-    if (m_Attached)
-        return;
+    if (m_Attached) return;
     m_Attached = true;
     if (GameManager* game = GameManager::Instance())
         game->OnStageChanged().Add({this, &TraceObserver::OnStage});
@@ -134,32 +135,28 @@ void TraceObserver::WatchServiceWindows()
     // The service objects arrive a few frames after the scene: look for them until they are there.
     engine::World* world = engine::World::Current();
     engine::GameObject* services = world ? world->Find("Monetization") : nullptr;
-    if (!services)
-        return;
+    if (!services) return;
     m_ServicesWatched = true;
     const engine::Transform& root = services->GetTransform();
     if (engine::Transform* consent = root.Find("PopupCanvas/Popup_GDPR"))
         Watch("consent", &consent->GetGameObject());
-    if (engine::Transform* rate = root.Find("PopupCanvas/Popup_Rate"))
-        Watch("rate", &rate->GetGameObject());
+    if (engine::Transform* rate = root.Find("PopupCanvas/Popup_Rate")) Watch("rate", &rate->GetGameObject());
 }
 
 void TraceObserver::Watch(std::string name, engine::GameObject* object)
 {
-    if (!object)
-        return;
-    m_Windows.push_back({std::move(name), engine::Ref<engine::GameObject>(object), object->ActiveInHierarchy()});
+    if (!object) return;
+    m_Windows.push_back(
+        {std::move(name), engine::Ref<engine::GameObject>(object), object->ActiveInHierarchy()});
 }
 
 void TraceObserver::AfterFrame()
 {
-    if (m_Attached && !m_ServicesWatched)
-        WatchServiceWindows();
+    if (m_Attached && !m_ServicesWatched) WatchServiceWindows();
     for (WatchedWindow& window : m_Windows)
     {
         const bool open = window.Object && window.Object->ActiveInHierarchy();
-        if (open == window.Open)
-            continue;
+        if (open == window.Open) continue;
         window.Open = open;
         Write("window", {{"name", window.Name}, {"open", open}});
     }
@@ -180,10 +177,22 @@ void TraceObserver::OnStage(GameManager::GameStage stage)
 {
     Write("stage", {{"stage", StageName(static_cast<int>(stage))}});
 }
-void TraceObserver::OnLevelStarted(const LevelData& level) { Write("level_started", {{"index", level.Index()}}); }
-void TraceObserver::OnLevelCompleted(const LevelData& level) { Write("level_completed", {{"index", level.Index()}}); }
-void TraceObserver::OnCoins(int value) { Write("coins", {{"value", value}}); }
-void TraceObserver::OnGoalResult(bool win) { Write("goal_result", {{"win", win}}); }
+void TraceObserver::OnLevelStarted(const LevelData& level)
+{
+    Write("level_started", {{"index", level.Index()}});
+}
+void TraceObserver::OnLevelCompleted(const LevelData& level)
+{
+    Write("level_completed", {{"index", level.Index()}});
+}
+void TraceObserver::OnCoins(int value)
+{
+    Write("coins", {{"value", value}});
+}
+void TraceObserver::OnGoalResult(bool win)
+{
+    Write("goal_result", {{"win", win}});
+}
 void TraceObserver::OnKick(glm::vec3 impulse)
 {
     Write("kick", {{"impulse", {impulse.x, impulse.y, impulse.z}}});
@@ -195,8 +204,17 @@ void TraceObserver::OnAd(engine::AdKind kind, engine::AdAction action)
     Write("ad", {{"kind", engine::AdKindName(kind)}, {"action", engine::AdActionName(action)}});
 }
 
-void TraceObserver::OnAdFullScreen(bool showing) { m_AdShowing = showing; }
+void TraceObserver::OnAdFullScreen(bool showing)
+{
+    m_AdShowing = showing;
+}
 
-void TraceObserver::OnAnalytics(std::string_view name) { Write("analytics", {{"name", name}}); }
+void TraceObserver::OnAnalytics(std::string_view name)
+{
+    Write("analytics", {{"name", name}});
+}
 
-void TraceObserver::Flush() { std::fflush(m_File); }
+void TraceObserver::Flush()
+{
+    std::fflush(m_File);
+}

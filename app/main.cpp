@@ -3,17 +3,17 @@
 #include "LevelLimit.h"
 #include "TraceObserver.h"
 #include "engine/app/Application.h"
+#include "engine/app/Window.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include "engine/app/Window.h"
 #include "engine/reflect/ContentError.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/PixelBuffer.h"
 #include "engine/render/gl/GlRenderer.h"
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

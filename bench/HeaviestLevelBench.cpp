@@ -34,7 +34,8 @@ int HeaviestLevel()
         std::ifstream in(entry.path());
         std::stringstream text;
         text << in.rdbuf();
-        const int opponents = CountOf(text.str(), "Prefabs/Defender") + CountOf(text.str(), "Prefabs/Goalkeeper");
+        const int opponents =
+            CountOf(text.str(), "Prefabs/Defender") + CountOf(text.str(), "Prefabs/Goalkeeper");
         const std::string stem = entry.path().stem().string();
         const int level = std::stoi(stem.substr(stem.find('_') + 1));
         if (opponents > most || (opponents == most && level < best))

@@ -7,7 +7,7 @@ GOALRUSH_PACKAGES=(
   nlohmann-json3-dev libglm-dev libepoxy-dev libstb-dev libtinygltf-dev
   libegl-dev libgles-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core
+  fonts-dejavu-core clang-format
 )
 
 goalrush_missing_packages() {

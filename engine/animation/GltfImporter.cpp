@@ -468,7 +468,8 @@ private:
             mesh->Positions.insert(mesh->Positions.end(), positions.begin(), positions.end());
             mesh->Normals.insert(mesh->Normals.end(), normals.begin(), normals.end());
             if (bakeColours) mesh->Colors.insert(mesh->Colors.end(), colours.begin(), colours.end());
-            if (anyTexCoords) mesh->TexCoords.insert(mesh->TexCoords.end(), texCoords.begin(), texCoords.end());
+            if (anyTexCoords)
+                mesh->TexCoords.insert(mesh->TexCoords.end(), texCoords.begin(), texCoords.end());
             for (std::uint32_t i : indices)
                 mesh->Indices.push_back(first + i);
         }

@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/core/Transform.h"
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/HumanBodyBones.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 #include <array>
 #include <cstdint>
 #include <glm/glm.hpp>

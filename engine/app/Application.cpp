@@ -7,6 +7,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/audio/SdlMixerAudioDevice.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -15,7 +16,6 @@
 #include "engine/input/Screen.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/input/SdlInputSource.h"
-#include "engine/core/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/reflect/ContentError.h"
@@ -65,9 +65,15 @@ std::string ApplicationSetting(const char* name, const char* fallback)
 }
 } // namespace
 
-std::string Application::Identifier() { return ApplicationSetting("identifier", "com.goalrush.game"); }
+std::string Application::Identifier()
+{
+    return ApplicationSetting("identifier", "com.goalrush.game");
+}
 
-std::string Application::StoreHost() { return ApplicationSetting("storeHost", "play.google.com"); }
+std::string Application::StoreHost()
+{
+    return ApplicationSetting("storeHost", "play.google.com");
+}
 
 void Application::Quit()
 {
@@ -88,16 +94,14 @@ void ApplyPhysicsSettings()
         const auto it = physics.find("ignoreLayerCollisions");
         if (it != physics.end())
         {
-            if (!it->is_array())
-                throw fault("expected an array of layer-name pairs");
+            if (!it->is_array()) throw fault("expected an array of layer-name pairs");
             for (const nlohmann::json& pair : *it)
             {
                 if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
                     throw fault("expected pairs like [\"Ground\", \"Opponents\"]");
                 const int a = Layers::FromName(pair[0].get<std::string>());
                 const int b = Layers::FromName(pair[1].get<std::string>());
-                if (a < 0 || b < 0)
-                    throw fault("no room for another layer name");
+                if (a < 0 || b < 0) throw fault("no room for another layer name");
                 pairs.emplace_back(a, b);
             }
         }
@@ -241,8 +245,7 @@ void Application::PumpEvents()
                 if (SdlInputSource* sdl = LiveSdlInput())
                 {
                     const glm::ivec2 units = m_Window->WindowSize();
-                    sdl->SetWindowSize(units == drawable ? 0 : units.x,
-                                              units == drawable ? 0 : units.y);
+                    sdl->SetWindowSize(units == drawable ? 0 : units.x, units == drawable ? 0 : units.y);
                 }
             }
             else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)

@@ -26,15 +26,12 @@ std::map<std::string, Entry, std::less<>>& Table()
 void Settings::Load(const std::filesystem::path& folder)
 {
     std::error_code error;
-    if (!std::filesystem::is_directory(folder, error))
-        return;
+    if (!std::filesystem::is_directory(folder, error)) return;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
     {
-        if (!entry.is_regular_file() || entry.path().extension() != ".json")
-            continue;
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
         std::ifstream in(entry.path(), std::ios::binary);
-        if (!in)
-            throw ContentError(entry.path().string() + ": cannot be read");
+        if (!in) throw ContentError(entry.path().string() + ": cannot be read");
         std::stringstream text;
         text << in.rdbuf();
         try
@@ -65,7 +62,8 @@ std::string Settings::FileOf(std::string_view name)
 
 void Settings::Set(std::string_view name, const nlohmann::json& value, std::string file)
 {
-    Table()[std::string(name)] = Entry {value, file.empty() ? "Settings/" + std::string(name) + ".json" : file};
+    Table()[std::string(name)] =
+        Entry{value, file.empty() ? "Settings/" + std::string(name) + ".json" : file};
 }
 
 } // namespace engine

@@ -13,7 +13,10 @@ std::vector<Startup::Hook>& Hooks()
 }
 } // namespace
 
-void Startup::Add(Hook hook) { Hooks().push_back(hook); }
+void Startup::Add(Hook hook)
+{
+    Hooks().push_back(hook);
+}
 
 void Startup::RunBeforeSceneLoad()
 {

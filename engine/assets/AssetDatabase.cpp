@@ -28,7 +28,10 @@ std::map<std::string, AssetDatabase::Loader>& Loaders()
 class AssetFieldReader final : public FieldReader
 {
 public:
-    AssetFieldReader(std::string file, AssetDatabase& database) : FieldReader(std::move(file)), m_Database(database) {}
+    AssetFieldReader(std::string file, AssetDatabase& database)
+        : FieldReader(std::move(file)), m_Database(database)
+    {
+    }
     GameObject* ResolveObject(std::string_view) override
     {
         Error("a data asset cannot reference scene objects");
@@ -57,7 +60,10 @@ AssetDatabase::AssetDatabase(std::filesystem::path contentRoot) : m_Root(std::mo
     LiveDatabases().push_back(this);
 }
 
-AssetDatabase::~AssetDatabase() { std::erase(LiveDatabases(), this); }
+AssetDatabase::~AssetDatabase()
+{
+    std::erase(LiveDatabases(), this);
+}
 
 AssetDatabase* AssetDatabase::Current()
 {
@@ -72,19 +78,16 @@ void AssetDatabase::RegisterLoader(const std::string& extension, Loader loader)
 
 std::filesystem::path AssetDatabase::FindFile(std::string_view path) const
 {
-    if (path.empty() || path.find("..") != std::string_view::npos || path.front() == '/')
-        return {};
+    if (path.empty() || path.find("..") != std::string_view::npos || path.front() == '/') return {};
     const std::filesystem::path base = m_Root / std::filesystem::path(std::string(path));
     std::filesystem::path json = base;
     json += ".json";
-    if (std::filesystem::is_regular_file(json))
-        return json;
+    if (std::filesystem::is_regular_file(json)) return json;
     for (const auto& [extension, loader] : Loaders())
     {
         std::filesystem::path candidate = base;
         candidate += extension;
-        if (std::filesystem::is_regular_file(candidate))
-            return candidate;
+        if (std::filesystem::is_regular_file(candidate)) return candidate;
     }
     return {};
 }
@@ -92,10 +95,8 @@ std::filesystem::path AssetDatabase::FindFile(std::string_view path) const
 Asset* AssetDatabase::Load(std::string_view path)
 {
     const std::string key(path);
-    if (const auto it = m_Loaded.find(key); it != m_Loaded.end())
-        return it->second.get();
-    if (const auto it = m_Failed.find(key); it != m_Failed.end())
-        throw ContentError(it->second);
+    if (const auto it = m_Loaded.find(key); it != m_Loaded.end()) return it->second.get();
+    if (const auto it = m_Failed.find(key); it != m_Failed.end()) throw ContentError(it->second);
     if (const std::size_t mark = key.find('#'); mark != std::string::npos)
     {
         // A sub-asset appears when its file is read.
@@ -104,8 +105,7 @@ Asset* AssetDatabase::Load(std::string_view path)
         return it == m_Loaded.end() ? nullptr : it->second.get();
     }
     const std::filesystem::path file = FindFile(path);
-    if (file.empty())
-        return nullptr;
+    if (file.empty()) return nullptr;
     if (std::find(m_Loading.begin(), m_Loading.end(), key) != m_Loading.end())
         throw ContentError(file.string() + ": /: '" + key + "' refers back to itself");
     m_Loading.push_back(key);
@@ -130,8 +130,7 @@ Asset* AssetDatabase::Load(std::string_view path)
 
 std::string AssetDatabase::AddSubAsset(std::string_view name, std::unique_ptr<Asset> asset)
 {
-    if (m_Loading.empty() || !asset)
-        return {};
+    if (m_Loading.empty() || !asset) return {};
     const std::string path = m_Loading.back() + "#" + std::string(name);
     asset->m_Name = name;
     asset->m_Path = path;
@@ -148,8 +147,7 @@ std::unique_ptr<Asset> AssetDatabase::LoadFile(const std::filesystem::path& file
         asset = LoadJson(file);
     else if (const auto it = Loaders().find(extension); it != Loaders().end())
         asset = it->second(file, *this);
-    if (!asset)
-        throw ContentError(file.string() + ": /: no reader for this kind of file");
+    if (!asset) throw ContentError(file.string() + ": /: no reader for this kind of file");
     asset->m_Name = file.stem().string();
     asset->m_Path = path;
     asset->m_File = file.string();
@@ -158,8 +156,7 @@ std::unique_ptr<Asset> AssetDatabase::LoadFile(const std::filesystem::path& file
         // Validated before it is registered: a template that nests itself, directly or through
         // others, comes back to Load while still in m_Loading and is reported as a cycle.
         std::vector<std::string> faults = prefab->Validate();
-        if (!faults.empty())
-            throw ContentError(std::move(faults));
+        if (!faults.empty()) throw ContentError(std::move(faults));
     }
     return asset;
 }
@@ -167,8 +164,7 @@ std::unique_ptr<Asset> AssetDatabase::LoadFile(const std::filesystem::path& file
 std::unique_ptr<Asset> AssetDatabase::LoadJson(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw ContentError(file.string() + ": cannot be read");
+    if (!in) throw ContentError(file.string() + ": cannot be read");
     std::stringstream text;
     text << in.rdbuf();
     nlohmann::json json;
@@ -180,12 +176,10 @@ std::unique_ptr<Asset> AssetDatabase::LoadJson(const std::filesystem::path& file
     {
         throw ContentError(file.string() + ": malformed JSON: " + e.what());
     }
-    if (!json.is_object())
-        throw ContentError(file.string() + ": /: expected a JSON object");
+    if (!json.is_object()) throw ContentError(file.string() + ": /: expected a JSON object");
 
     const auto typeIt = json.find("type");
-    if (typeIt == json.end())
-        return std::make_unique<Template>(std::move(json), *this);
+    if (typeIt == json.end()) return std::make_unique<Template>(std::move(json), *this);
 
     AssetFieldReader reader(file.string(), *this);
     if (!typeIt->is_string())
@@ -210,8 +204,7 @@ std::unique_ptr<Asset> AssetDatabase::LoadJson(const std::filesystem::path& file
     {
         asset->OnLoaded();
     }
-    if (reader.HasErrors())
-        throw ContentError(reader.Errors());
+    if (reader.HasErrors()) throw ContentError(reader.Errors());
     return asset;
 }
 
@@ -220,21 +213,17 @@ std::vector<std::string> AssetDatabase::List(std::string_view folder) const
     std::vector<std::string> paths;
     const std::filesystem::path dir = m_Root / std::filesystem::path(std::string(folder));
     std::error_code error;
-    if (!std::filesystem::is_directory(dir, error))
-        return paths;
+    if (!std::filesystem::is_directory(dir, error)) return paths;
     std::string prefix(folder);
     while (!prefix.empty() && prefix.back() == '/')
         prefix.pop_back();
     for (const auto& entry : std::filesystem::directory_iterator(dir, error))
     {
-        if (!entry.is_regular_file())
-            continue;
+        if (!entry.is_regular_file()) continue;
         const std::string extension = entry.path().extension().string();
-        if (extension != ".json" && !Loaders().contains(extension))
-            continue;
+        if (extension != ".json" && !Loaders().contains(extension)) continue;
         const std::string path = (prefix.empty() ? "" : prefix + "/") + entry.path().stem().string();
-        if (std::find(paths.begin(), paths.end(), path) == paths.end())
-            paths.push_back(path);
+        if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
     }
     std::sort(paths.begin(), paths.end());
     return paths;
@@ -243,16 +232,14 @@ std::vector<std::string> AssetDatabase::List(std::string_view folder) const
 std::vector<std::string> AssetDatabase::ValidateAll()
 {
     std::vector<std::string> faults;
-    std::vector<std::string> folders {""};
+    std::vector<std::string> folders{""};
     std::error_code error;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(m_Root, error))
     {
-        if (!entry.is_directory())
-            continue;
+        if (!entry.is_directory()) continue;
         const std::string folder = std::filesystem::relative(entry.path(), m_Root).generic_string();
         // Settings are read by the application, not loaded as assets.
-        if (folder != "Settings" && folder.rfind("Settings/", 0) != 0)
-            folders.push_back(folder);
+        if (folder != "Settings" && folder.rfind("Settings/", 0) != 0) folders.push_back(folder);
     }
     std::sort(folders.begin(), folders.end());
     for (const std::string& folder : folders)

@@ -17,7 +17,8 @@ namespace engine
 class AssetDatabase
 {
 public:
-    using Loader = std::function<std::unique_ptr<Asset>(const std::filesystem::path& file, AssetDatabase& database)>;
+    using Loader =
+        std::function<std::unique_ptr<Asset>(const std::filesystem::path& file, AssetDatabase& database)>;
 
     explicit AssetDatabase(std::filesystem::path contentRoot);
     ~AssetDatabase();
@@ -40,8 +41,7 @@ public:
     {
         std::vector<T*> found;
         for (const std::string& path : List(folder))
-            if (T* asset = Load<T>(path))
-                found.push_back(asset);
+            if (T* asset = Load<T>(path)) found.push_back(asset);
         return found;
     }
 

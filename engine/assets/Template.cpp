@@ -12,13 +12,13 @@ namespace engine
 
 namespace
 {
-const char* const NodeKeys[] = {"name", "active", "layer", "position", "rotation", "scale", "components", "children"};
+const char* const NodeKeys[] = {"name",     "active", "layer",      "position",
+                                "rotation", "scale",  "components", "children"};
 
 bool IsNodeKey(const std::string& key)
 {
     for (const char* k : NodeKeys)
-        if (key == k)
-            return true;
+        if (key == k) return true;
     return false;
 }
 } // namespace
@@ -45,8 +45,7 @@ public:
                 for (std::size_t i = 0; i < objects.size(); ++i)
                 {
                     FieldReader::Scope index(*scope.Input, i);
-                    if (GameObject* root = BuildNode(objects[i], parent, scope))
-                        roots.push_back(root);
+                    if (GameObject* root = BuildNode(objects[i], parent, scope)) roots.push_back(root);
                 }
             scope.Roots = roots;
             scope.IsScene = true;
@@ -81,8 +80,7 @@ private:
 
         GameObject* ResolveObject(std::string_view path) override
         {
-            if (m_Scope.Roots.empty())
-                return nullptr;
+            if (m_Scope.Roots.empty()) return nullptr;
             if (!m_Scope.IsScene)
             {
                 Transform* t = m_Scope.Roots.front()->GetTransform().Find(path);
@@ -92,10 +90,8 @@ private:
             const std::string_view rootName = path.substr(0, slash);
             for (GameObject* root : m_Scope.Roots)
             {
-                if (root->Name() != rootName)
-                    continue;
-                if (slash == std::string_view::npos)
-                    return root;
+                if (root->Name() != rootName) continue;
+                if (slash == std::string_view::npos) return root;
                 if (Transform* t = root->GetTransform().Find(path.substr(slash + 1)))
                     return &t->GetGameObject();
             }
@@ -104,15 +100,15 @@ private:
 
         Asset* ResolveAsset(std::string_view path) override
         {
-            if (!m_Database)
-                return nullptr;
+            if (!m_Database) return nullptr;
             try
             {
                 return m_Database->Load(path);
             }
             catch (const ContentError& e)
             {
-                Error("referenced asset '" + std::string(path) + "' is broken (" + e.Messages().front() + ")");
+                Error("referenced asset '" + std::string(path) + "' is broken (" + e.Messages().front() +
+                      ")");
                 return nullptr;
             }
         }
@@ -154,8 +150,7 @@ private:
             r.Error("expected an object");
             return nullptr;
         }
-        if (node.contains("template"))
-            return BuildNested(node, parent, scope);
+        if (node.contains("template")) return BuildNested(node, parent, scope);
 
         for (const auto& [key, value] : node.items())
             if (!IsNodeKey(key))
@@ -216,8 +211,7 @@ private:
 
         FileScope& inner = NewScope(nested->File());
         GameObject* root = BuildNode(nested->Json(), parent, inner);
-        if (!root)
-            return nullptr;
+        if (!root) return nullptr;
         inner.Roots = {root};
 
         if (node.contains("name"))
@@ -225,8 +219,7 @@ private:
             std::string name;
             FieldReader::Scope key(r, "name");
             FieldCodec<std::string>::Read(name, node["name"], r);
-            if (!name.empty())
-                root->SetName(name);
+            if (!name.empty()) root->SetName(name);
         }
         ApplyObjectSettings(*root, node, outer);
         ForEachEntry(node, "components", "expected an array of components", r,
@@ -244,12 +237,11 @@ private:
     /// Calls `visit` for each element of the optional array `node[key]`, with the reader's path
     /// on that element, so faults inside name it.
     template <class Visit>
-    static void ForEachEntry(const nlohmann::json& node, const char* key, const char* notAnArray, FieldReader& r,
-                             Visit visit)
+    static void ForEachEntry(const nlohmann::json& node, const char* key, const char* notAnArray,
+                             FieldReader& r, Visit visit)
     {
         const auto it = node.find(key);
-        if (it == node.end())
-            return;
+        if (it == node.end()) return;
         FieldReader::Scope keyScope(r, key);
         if (!it->is_array())
         {
@@ -332,8 +324,7 @@ private:
     {
         FieldReader& r = *scope.Input;
         const TypeInfo* type = ComponentType(entry, r);
-        if (!type)
-            return;
+        if (!type) return;
         Component* component = go.AddComponent(*type);
         m_Pending.push_back({component, type, &entry, &scope, r.CurrentPath()});
     }
@@ -344,8 +335,7 @@ private:
     {
         FieldReader& r = *scope.Input;
         const TypeInfo* type = ComponentType(entry, r);
-        if (!type)
-            return;
+        if (!type) return;
         for (const auto& c : go.Components())
             if (c->Type() && c->Type() == type)
             {
@@ -367,13 +357,13 @@ private:
             {
                 const std::size_t slash = pending.Path.find('/', start);
                 parts.push_back(pending.Path.substr(start, slash - start));
-                if (slash == std::string::npos)
-                    break;
+                if (slash == std::string::npos) break;
                 start = slash + 1;
             }
             for (const std::string& part : parts)
                 r.Push(part);
-            pending.Type->ReadFields(pending.Type->FromComponent(pending.Target), *pending.Fields, r, {"type"});
+            pending.Type->ReadFields(pending.Type->FromComponent(pending.Target), *pending.Fields, r,
+                                     {"type"});
             for (std::size_t i = 0; i < parts.size(); ++i)
                 r.Pop();
         }
@@ -386,7 +376,10 @@ private:
     std::vector<PendingFields> m_Pending;
 };
 
-Template::Template(nlohmann::json root, AssetDatabase& database) : m_Json(std::move(root)), m_Database(&database) {}
+Template::Template(nlohmann::json root, AssetDatabase& database)
+    : m_Json(std::move(root)), m_Database(&database)
+{
+}
 
 GameObject* Template::Instantiate(World& world, const Placement& placement) const
 {
@@ -439,8 +432,7 @@ std::vector<std::string> Template::Validate() const
         builder.Build(*this, nullptr);
         faults = builder.Faults();
     }
-    if (previous)
-        previous->MakeCurrent();
+    if (previous) previous->MakeCurrent();
     return faults;
 }
 
@@ -454,8 +446,7 @@ GameObject* Instantiate(const Template& prefab, const glm::vec3& position, const
                         Transform* parent)
 {
     World* world = World::Current();
-    if (!world)
-        return nullptr;
+    if (!world) return nullptr;
     Template::Placement placement;
     placement.Parent = parent;
     placement.Position = position;

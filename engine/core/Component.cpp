@@ -10,23 +10,43 @@ namespace engine
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const { return m_GameObject->GetTransform(); }
-World& Component::GetWorld() const { return m_GameObject->GetWorld(); }
-const std::string& Component::Name() const { return m_GameObject->Name(); }
+Transform& Component::GetTransform() const
+{
+    return m_GameObject->GetTransform();
+}
+World& Component::GetWorld() const
+{
+    return m_GameObject->GetWorld();
+}
+const std::string& Component::Name() const
+{
+    return m_GameObject->Name();
+}
 
-bool Component::IsActiveAndEnabled() const { return m_Enabled && m_GameObject->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const
+{
+    return m_Enabled && m_GameObject->ActiveInHierarchy();
+}
 
 void Component::SetEnabledFlag(bool enabled)
 {
-    if (m_Enabled == enabled)
-        return;
+    if (m_Enabled == enabled) return;
     m_Enabled = enabled;
     GetWorld().SetComponentEnabled(*this, enabled);
 }
 
-RoutineHandle Component::StartCoroutine(Routine routine) { return GetWorld().StartRoutine(*this, std::move(routine)); }
-void Component::StopCoroutine(RoutineHandle handle) { GetWorld().StopRoutine(*this, handle); }
-void Component::StopAllCoroutines() { GetWorld().StopRoutines(*this); }
+RoutineHandle Component::StartCoroutine(Routine routine)
+{
+    return GetWorld().StartRoutine(*this, std::move(routine));
+}
+void Component::StopCoroutine(RoutineHandle handle)
+{
+    GetWorld().StopRoutine(*this, handle);
+}
+void Component::StopAllCoroutines()
+{
+    GetWorld().StopRoutines(*this);
+}
 
 void Component::Invoke(std::string_view operation, float delay)
 {
@@ -41,8 +61,14 @@ void Component::Invoke(std::string_view operation, float delay)
     GetWorld().AddTimer(*this, id, delay);
 }
 
-void Component::CancelInvoke() { GetWorld().CancelTimers(*this, World::AnyOperation); }
-void Component::CancelInvoke(std::string_view operation) { GetWorld().CancelTimers(*this, Operations::Id(operation)); }
+void Component::CancelInvoke()
+{
+    GetWorld().CancelTimers(*this, World::AnyOperation);
+}
+void Component::CancelInvoke(std::string_view operation)
+{
+    GetWorld().CancelTimers(*this, Operations::Id(operation));
+}
 bool Component::IsInvoking(std::string_view operation) const
 {
     return GetWorld().HasTimer(*this, Operations::Id(operation));

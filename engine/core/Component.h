@@ -108,14 +108,10 @@ private:
 template <class T> constexpr std::uint32_t HookMaskOf()
 {
     std::uint32_t mask = 0;
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
-        mask |= HookFixedUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>)
-        mask |= HookUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
-        mask |= HookLateUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::Start), void (Component::*)()>)
-        mask |= HookStart;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) mask |= HookFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) mask |= HookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) mask |= HookLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::Start), void (Component::*)()>) mask |= HookStart;
     if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)> ||
                   !std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)> ||
                   !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>)
@@ -124,8 +120,7 @@ template <class T> constexpr std::uint32_t HookMaskOf()
         mask |= HookCollision;
     if constexpr (!std::is_same_v<decltype(&T::OnApplicationFocus), void (Component::*)(bool)>)
         mask |= HookFocus;
-    if constexpr (!std::is_same_v<decltype(&T::OnApplicationQuit), void (Component::*)()>)
-        mask |= HookQuit;
+    if constexpr (!std::is_same_v<decltype(&T::OnApplicationQuit), void (Component::*)()>) mask |= HookQuit;
     return mask;
 }
 

@@ -25,8 +25,7 @@ public:
     }
     Delegate(R (*function)(Args...))
     {
-        if (!function)
-            return;
+        if (!function) return;
         Store(function);
         m_Thunk = &CallFree;
     }
@@ -60,8 +59,7 @@ private:
 
     template <class T, class M> void BindMember(T* receiver, M method)
     {
-        if (!receiver || !method)
-            return;
+        if (!receiver || !method) return;
         Store(method);
         m_Receiver = receiver;
         m_Thunk = &CallMember<T, M>;
@@ -105,7 +103,7 @@ private:
 
     Thunk m_Thunk = nullptr;
     void* m_Receiver = nullptr;
-    alignas(void*) unsigned char m_Storage[StorageSize] {};
+    alignas(void*) unsigned char m_Storage[StorageSize]{};
 };
 
 } // namespace engine

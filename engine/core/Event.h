@@ -19,15 +19,13 @@ public:
     /// Removes the earliest listener equal to `listener`; unknown listeners change nothing.
     void Remove(const Listener& listener)
     {
-        if (listener.IsEmpty())
-            return;
+        if (listener.IsEmpty()) return;
         for (std::size_t i = 0; i < m_Listeners.size(); ++i)
         {
-            if (!(m_Listeners[i] == listener))
-                continue;
+            if (!(m_Listeners[i] == listener)) continue;
             if (m_Depth > 0)
             {
-                m_Listeners[i] = Listener {};
+                m_Listeners[i] = Listener{};
                 m_HasHoles = true;
             }
             else
@@ -48,15 +46,13 @@ public:
                 listener(args...);
             }
         }
-        if (--m_Depth == 0 && m_HasHoles)
-            Compact();
+        if (--m_Depth == 0 && m_HasHoles) Compact();
     }
 
     bool Contains(const Listener& listener) const
     {
         for (const Listener& l : m_Listeners)
-            if (l && l == listener)
-                return true;
+            if (l && l == listener) return true;
         return false;
     }
 
@@ -73,7 +69,7 @@ public:
         if (m_Depth > 0)
         {
             for (Listener& l : m_Listeners)
-                l = Listener {};
+                l = Listener{};
             m_HasHoles = true;
             return;
         }

@@ -22,22 +22,20 @@ std::string GameObject::Path() const
 bool GameObject::ActiveInHierarchy() const
 {
     for (const Transform* t = m_Transform; t; t = t->Parent())
-        if (!t->GetGameObject().m_ActiveSelf)
-            return false;
+        if (!t->GetGameObject().m_ActiveSelf) return false;
     return true;
 }
 
 void GameObject::SetActive(bool active)
 {
-    if (m_ActiveSelf == active)
-        return;
+    if (m_ActiveSelf == active) return;
     const bool wasActive = ActiveInHierarchy();
     m_ActiveSelf = active;
-    if (wasActive != ActiveInHierarchy())
-        m_World->Activate(*this, active);
+    if (wasActive != ActiveInHierarchy()) m_World->Activate(*this, active);
 }
 
-void GameObject::AttachComponent(std::unique_ptr<Component> component, std::uint32_t hooks, const TypeInfo* type)
+void GameObject::AttachComponent(std::unique_ptr<Component> component, std::uint32_t hooks,
+                                 const TypeInfo* type)
 {
     Component& c = *component;
     c.m_GameObject = this;
@@ -50,12 +48,14 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component, std::uint
 
 Component* GameObject::AddComponent(const TypeInfo& type)
 {
-    if (!type.IsComponent())
-        return nullptr;
+    if (!type.IsComponent()) return nullptr;
     return type.AddTo(*this);
 }
 
-const TypeInfo* GameObject::FindType(const std::type_info& type) { return TypeRegistry::Find(type); }
+const TypeInfo* GameObject::FindType(const std::type_info& type)
+{
+    return TypeRegistry::Find(type);
+}
 
 void GameObject::SendMessage(std::string_view operation, std::string_view argument)
 {
@@ -82,18 +82,15 @@ void GameObject::SendMessage(std::uint32_t operationId, std::string_view argumen
     while (Component* c = ComponentAfter(last, index))
     {
         last = c->m_Sequence;
-        if (c->m_Destroyed || !c->m_Type)
-            continue;
-        if (OperationFn fn = c->m_Type->FindOperation(operationId))
-            fn(*c, argument);
+        if (c->m_Destroyed || !c->m_Type) continue;
+        if (OperationFn fn = c->m_Type->FindOperation(operationId)) fn(*c, argument);
     }
 }
 
 void GameObject::SetParent(Transform* parent, bool worldPositionStays)
 {
     Transform& self = *m_Transform;
-    if (self.m_Parent == parent)
-        return;
+    if (self.m_Parent == parent) return;
     if (parent && parent->IsChildOf(self))
     {
         Log::Error("SetParent: " + Path() + " cannot become a child of its own descendant");
@@ -127,8 +124,7 @@ void GameObject::SetParent(Transform* parent, bool worldPositionStays)
         self.SetPositionAndRotation(position, rotation);
     }
     self.MarkDirty();
-    if (wasActive != ActiveInHierarchy())
-        m_World->Activate(*this, !wasActive);
+    if (wasActive != ActiveInHierarchy()) m_World->Activate(*this, !wasActive);
 }
 
 } // namespace engine
@@ -142,11 +138,11 @@ void GameObject::ForgetLookups() const
     m_LookupNext = 0;
 }
 
-Component* GameObject::FindRegistered(const TypeInfo& type, bool (*matchesUnregistered)(const Component*)) const
+Component* GameObject::FindRegistered(const TypeInfo& type,
+                                      bool (*matchesUnregistered)(const Component*)) const
 {
     for (const LookupEntry& entry : m_LookupCache)
-        if (entry.Type == &type)
-            return entry.Found;
+        if (entry.Type == &type) return entry.Found;
     Component* found = nullptr;
     const Component* transform = m_Transform;
     for (const auto& component : m_Components)

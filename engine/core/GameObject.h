@@ -1,8 +1,8 @@
 #pragma once
-#include <array>
 #include "engine/core/Behaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,15 +56,13 @@ public:
     template <class T> T* GetComponent() const
     {
         for (const auto& c : m_Components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_Destroyed)
-                return t;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_Destroyed) return t;
         return nullptr;
     }
     template <class T> void GetComponents(std::vector<T*>& out) const
     {
         for (const auto& c : m_Components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_Destroyed)
-                out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->m_Destroyed) out.push_back(t);
     }
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
@@ -116,7 +114,10 @@ private:
     std::size_t m_StorageIndex = 0;
 };
 
-template <class T> const TypeInfo* GameObject::TypeOf() { return FindType(typeid(T)); }
+template <class T> const TypeInfo* GameObject::TypeOf()
+{
+    return FindType(typeid(T));
+}
 
 } // namespace engine
 
@@ -127,20 +128,16 @@ namespace engine
 
 template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) const
 {
-    if (!includeInactive && !ActiveInHierarchy())
-        return nullptr;
-    if (T* own = GetComponent<T>())
-        return own;
+    if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+    if (T* own = GetComponent<T>()) return own;
     for (const Transform* child : m_Transform->Children())
-        if (T* found = child->GetGameObject().GetComponentInChildren<T>(includeInactive))
-            return found;
+        if (T* found = child->GetGameObject().GetComponentInChildren<T>(includeInactive)) return found;
     return nullptr;
 }
 
 template <class T> void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const
 {
-    if (!includeInactive && !ActiveInHierarchy())
-        return;
+    if (!includeInactive && !ActiveInHierarchy()) return;
     GetComponents<T>(out);
     for (const Transform* child : m_Transform->Children())
         child->GetGameObject().GetComponentsInChildren<T>(out, includeInactive);
@@ -151,15 +148,16 @@ template <class T> T* GameObject::GetComponentInParent(bool includeInactive) con
     for (const Transform* t = m_Transform; t; t = t->Parent())
     {
         const GameObject& go = t->GetGameObject();
-        if (!includeInactive && !go.ActiveInHierarchy())
-            continue;
-        if (T* found = go.GetComponent<T>())
-            return found;
+        if (!includeInactive && !go.ActiveInHierarchy()) continue;
+        if (T* found = go.GetComponent<T>()) return found;
     }
     return nullptr;
 }
 
-template <class T> T* Component::GetComponent() const { return m_GameObject->GetComponent<T>(); }
+template <class T> T* Component::GetComponent() const
+{
+    return m_GameObject->GetComponent<T>();
+}
 template <class T> T* Component::GetComponentInChildren(bool includeInactive) const
 {
     return m_GameObject->GetComponentInChildren<T>(includeInactive);

@@ -20,8 +20,7 @@ namespace
 float Wrap360(float degrees)
 {
     float d = std::fmod(degrees, 360.0f);
-    if (d < 0.0f)
-        d += 360.0f;
+    if (d < 0.0f) d += 360.0f;
     // Values like -1e-6 wrap to 360 in float; keep the range half-open.
     return d >= 360.0f ? 0.0f : d;
 }
@@ -38,8 +37,7 @@ glm::vec3 ToEuler(const glm::quat& rotation)
 glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up)
 {
     const float length = glm::length(forward);
-    if (length < 1e-6f)
-        return glm::quat(1, 0, 0, 0);
+    if (length < 1e-6f) return glm::quat(1, 0, 0, 0);
     const glm::vec3 z = forward / length;
     glm::vec3 x = glm::cross(up, z);
     if (glm::length(x) < 1e-6f)
@@ -49,39 +47,44 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up)
     return glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
 }
 
-float Yaw(const glm::vec3& direction) { return glm::degrees(std::atan2(direction.x, direction.z)); }
+float Yaw(const glm::vec3& direction)
+{
+    return glm::degrees(std::atan2(direction.x, direction.z));
+}
 
-float Repeat(float t, float length) { return std::clamp(t - std::floor(t / length) * length, 0.0f, length); }
+float Repeat(float t, float length)
+{
+    return std::clamp(t - std::floor(t / length) * length, 0.0f, length);
+}
 
 float DeltaAngle(float from, float to)
 {
     float delta = Repeat(to - from, 360.0f);
-    if (delta > 180.0f)
-        delta -= 360.0f;
+    if (delta > 180.0f) delta -= 360.0f;
     return delta;
 }
 
 float MoveTowards(float current, float target, float maxDelta)
 {
-    if (std::abs(target - current) <= maxDelta)
-        return target;
+    if (std::abs(target - current) <= maxDelta) return target;
     return current + (target > current ? maxDelta : -maxDelta);
 }
 
 float MoveTowardsAngle(float current, float target, float maxDelta)
 {
     const float delta = DeltaAngle(current, target);
-    if (-maxDelta < delta && delta < maxDelta)
-        return target;
+    if (-maxDelta < delta && delta < maxDelta) return target;
     return MoveTowards(current, current + delta, maxDelta);
 }
 
-float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+float Lerp(float a, float b, float t)
+{
+    return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
+}
 
 float InverseLerp(float a, float b, float value)
 {
-    if (a == b)
-        return 0.0f;
+    if (a == b) return 0.0f;
     return std::clamp((value - a) / (b - a), 0.0f, 1.0f);
 }
 
@@ -94,8 +97,7 @@ float Angle(const glm::quat& a, const glm::quat& b)
 glm::quat RotateTowards(const glm::quat& from, const glm::quat& to, float maxDegrees)
 {
     const float angle = Angle(from, to);
-    if (angle <= maxDegrees || angle < 1e-4f)
-        return to;
+    if (angle <= maxDegrees || angle < 1e-4f) return to;
     return glm::slerp(from, to, maxDegrees / angle);
 }
 

@@ -11,7 +11,10 @@ namespace engine
 namespace math
 {
 glm::quat Euler(const glm::vec3& degrees);
-inline glm::quat Euler(float pitch, float yaw, float roll) { return Euler(glm::vec3(pitch, yaw, roll)); }
+inline glm::quat Euler(float pitch, float yaw, float roll)
+{
+    return Euler(glm::vec3(pitch, yaw, roll));
+}
 /// Euler angles in degrees, each in [0, 360).
 glm::vec3 ToEuler(const glm::quat& rotation);
 /// Rotation whose +z points along `forward` and whose +y leans towards `up`; identity for a zero forward.

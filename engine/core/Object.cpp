@@ -57,8 +57,7 @@ Object::~Object()
 Object* Object::Resolve(std::uint32_t slot, std::uint32_t generation)
 {
     const SlotTable& table = Slots();
-    if (slot >= table.Entries.size())
-        return nullptr;
+    if (slot >= table.Entries.size()) return nullptr;
     const SlotEntry& entry = table.Entries[slot];
     return entry.Generation == generation ? entry.Target : nullptr;
 }

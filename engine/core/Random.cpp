@@ -35,12 +35,14 @@ void Random::InitState(std::uint64_t seed)
     g_Generator.Next();
 }
 
-std::uint32_t Random::Next() { return g_Generator.Next(); }
+std::uint32_t Random::Next()
+{
+    return g_Generator.Next();
+}
 
 int Random::Range(int min, int max)
 {
-    if (max <= min)
-        return min;
+    if (max <= min) return min;
     const auto span = static_cast<std::uint32_t>(static_cast<std::int64_t>(max) - min);
     // Rejection keeps the pick unbiased for spans that do not divide 2^32.
     const std::uint32_t limit = static_cast<std::uint32_t>(-span) % span;

@@ -22,8 +22,7 @@ public:
 
     T* Get() const
     {
-        if (!m_Target || !Object::Resolve(m_Slot, m_Generation))
-            return nullptr;
+        if (!m_Target || !Object::Resolve(m_Slot, m_Generation)) return nullptr;
         return m_Target;
     }
     T* operator->() const { return Get(); }
@@ -37,8 +36,7 @@ public:
     void Reset(T* target = nullptr)
     {
         m_Target = target;
-        if (!target)
-            return;
+        if (!target) return;
         const Object* object = target;
         m_Slot = object->Slot();
         m_Generation = object->Generation();

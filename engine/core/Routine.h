@@ -54,7 +54,10 @@ public:
         void* CheckState = nullptr;
         std::exception_ptr Error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object()
+        {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -84,11 +87,12 @@ public:
                 {
                     Promise->Kind = WaitKind::Until;
                     Promise->CheckState = this;
-                    Promise->Check = [](void* state) { return static_cast<Awaiter*>(state)->Wait.Condition(); };
+                    Promise->Check = [](void* state)
+                    { return static_cast<Awaiter*>(state)->Wait.Condition(); };
                 }
                 void await_resume() {}
             };
-            return Awaiter {std::move(wait), this};
+            return Awaiter{std::move(wait), this};
         }
     };
     using Handle = std::coroutine_handle<promise_type>;
@@ -114,8 +118,7 @@ private:
     explicit Routine(Handle handle) : m_Handle(handle) {}
     void Reset()
     {
-        if (m_Handle)
-            m_Handle.destroy();
+        if (m_Handle) m_Handle.destroy();
         m_Handle = {};
     }
     Handle m_Handle;

@@ -25,15 +25,29 @@ float Time::DeltaTime()
     // A fixed step always covers FixedDeltaTime of game time; the time scale changes how many run.
     return c.InFixedStep ? c.FixedDeltaTime : c.DeltaTime;
 }
-float Time::FixedDeltaTime() { return Current().FixedDeltaTime; }
-double Time::UnscaledTime() { return Current().UnscaledTime; }
-float Time::UnscaledDeltaTime() { return Current().UnscaledDeltaTime; }
-std::int64_t Time::FrameCount() { return Current().FrameCount; }
-float Time::TimeScale() { return Current().TimeScale; }
+float Time::FixedDeltaTime()
+{
+    return Current().FixedDeltaTime;
+}
+double Time::UnscaledTime()
+{
+    return Current().UnscaledTime;
+}
+float Time::UnscaledDeltaTime()
+{
+    return Current().UnscaledDeltaTime;
+}
+std::int64_t Time::FrameCount()
+{
+    return Current().FrameCount;
+}
+float Time::TimeScale()
+{
+    return Current().TimeScale;
+}
 void Time::SetTimeScale(float scale)
 {
-    if (World* world = World::Current())
-        world->GetClock().TimeScale = scale < 0.0f ? 0.0f : scale;
+    if (World* world = World::Current()) world->GetClock().TimeScale = scale < 0.0f ? 0.0f : scale;
 }
 
 } // namespace engine

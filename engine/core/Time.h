@@ -7,8 +7,8 @@ namespace engine
 /// The clock of a World, advanced once per frame and once per fixed step.
 struct Clock
 {
-    double Time = 0.0;          ///< game seconds at the start of this frame
-    double FixedTime = 0.0;     ///< game seconds at the current fixed step
+    double Time = 0.0;      ///< game seconds at the start of this frame
+    double FixedTime = 0.0; ///< game seconds at the current fixed step
     double UnscaledTime = 0.0;
     float DeltaTime = 0.0f;
     float UnscaledDeltaTime = 0.0f;

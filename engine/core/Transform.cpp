@@ -36,12 +36,14 @@ void Transform::Recompute() const
 
 const glm::mat4& Transform::LocalToWorldMatrix() const
 {
-    if (m_Dirty)
-        Recompute();
+    if (m_Dirty) Recompute();
     return m_LocalToWorld;
 }
 
-glm::vec3 Transform::LocalEulerAngles() const { return math::ToEuler(m_LocalRotation); }
+glm::vec3 Transform::LocalEulerAngles() const
+{
+    return math::ToEuler(m_LocalRotation);
+}
 
 void Transform::SetLocalPosition(const glm::vec3& position)
 {
@@ -61,7 +63,10 @@ void Transform::SetLocalScale(const glm::vec3& scale)
     MarkDirty();
 }
 
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(math::Euler(degrees)); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees)
+{
+    SetLocalRotation(math::Euler(degrees));
+}
 
 void Transform::SetLocalPositionAndRotation(const glm::vec3& position, const glm::quat& rotation)
 {
@@ -94,16 +99,21 @@ void Transform::SetLocalPoses(const LocalPose* poses, std::size_t count)
         poses[i].Node->m_InBatch = false;
 }
 
-glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorldMatrix()[3]); }
+glm::vec3 Transform::Position() const
+{
+    return glm::vec3(LocalToWorldMatrix()[3]);
+}
 
 glm::quat Transform::Rotation() const
 {
-    if (m_Dirty)
-        Recompute();
+    if (m_Dirty) Recompute();
     return m_WorldRotation;
 }
 
-glm::vec3 Transform::EulerAngles() const { return math::ToEuler(Rotation()); }
+glm::vec3 Transform::EulerAngles() const
+{
+    return math::ToEuler(Rotation());
+}
 
 glm::vec3 Transform::LossyScale() const
 {
@@ -120,7 +130,10 @@ void Transform::SetRotation(const glm::quat& rotation)
     SetLocalRotation(m_Parent ? glm::inverse(m_Parent->Rotation()) * rotation : rotation);
 }
 
-void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(math::Euler(degrees)); }
+void Transform::SetEulerAngles(const glm::vec3& degrees)
+{
+    SetRotation(math::Euler(degrees));
+}
 
 void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation)
 {
@@ -133,7 +146,10 @@ void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::qua
                                 glm::inverse(m_Parent->Rotation()) * rotation);
 }
 
-void Transform::SetForward(const glm::vec3& forward) { SetRotation(math::LookRotation(forward)); }
+void Transform::SetForward(const glm::vec3& forward)
+{
+    SetRotation(math::LookRotation(forward));
+}
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const
 {
@@ -206,16 +222,14 @@ void Transform::DetachChild(Transform* child)
 
 int Transform::SiblingIndex() const
 {
-    if (!m_Parent)
-        return GetWorld().RootIndex(GetGameObject());
+    if (!m_Parent) return GetWorld().RootIndex(GetGameObject());
     const auto& siblings = m_Parent->m_Children;
     return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
 }
 
 void Transform::SetSiblingIndex(int index)
 {
-    if (!m_Parent)
-        return;
+    if (!m_Parent) return;
     auto& siblings = m_Parent->m_Children;
     std::erase(siblings, this);
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));
@@ -229,9 +243,8 @@ Transform* Transform::Find(std::string_view path) const
     {
         const std::size_t slash = path.find('/');
         const std::string_view name = path.substr(0, slash);
-        path = slash == std::string_view::npos ? std::string_view {} : path.substr(slash + 1);
-        if (name.empty() || name == ".")
-            continue;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (name.empty() || name == ".") continue;
         const Transform* next = nullptr;
         for (const Transform* child : current->m_Children)
         {
@@ -241,8 +254,7 @@ Transform* Transform::Find(std::string_view path) const
                 break;
             }
         }
-        if (!next)
-            return nullptr;
+        if (!next) return nullptr;
         current = next;
     }
     return const_cast<Transform*>(current);
@@ -251,8 +263,7 @@ Transform* Transform::Find(std::string_view path) const
 bool Transform::IsChildOf(const Transform& ancestor) const
 {
     for (const Transform* t = this; t; t = t->m_Parent)
-        if (t == &ancestor)
-            return true;
+        if (t == &ancestor) return true;
     return false;
 }
 

@@ -91,14 +91,14 @@ private:
     void DetachChild(Transform* child);
     void Recompute() const;
 
-    glm::vec3 m_LocalPosition {0.0f};
-    glm::quat m_LocalRotation {1, 0, 0, 0};
-    glm::vec3 m_LocalScale {1.0f};
+    glm::vec3 m_LocalPosition{0.0f};
+    glm::quat m_LocalRotation{1, 0, 0, 0};
+    glm::vec3 m_LocalScale{1.0f};
     Transform* m_Parent = nullptr;
     std::vector<Transform*> m_Children;
 
-    mutable glm::mat4 m_LocalToWorld {1.0f};
-    mutable glm::quat m_WorldRotation {1, 0, 0, 0};
+    mutable glm::mat4 m_LocalToWorld{1.0f};
+    mutable glm::quat m_WorldRotation{1, 0, 0, 0};
     mutable bool m_Dirty = true;
     /// Set while a batch of poses is being applied to this transform.
     bool m_InBatch = false;

@@ -24,7 +24,10 @@ std::vector<World*>& LiveWorlds()
 constexpr std::uint32_t ListHook[] = {HookFixedUpdate, HookUpdate, HookLateUpdate};
 } // namespace
 
-World::World() { LiveWorlds().push_back(this); }
+World::World()
+{
+    LiveWorlds().push_back(this);
+}
 
 World::~World()
 {
@@ -46,7 +49,10 @@ void World::MakeCurrent()
     LiveWorlds().push_back(this);
 }
 
-double World::Now() const { return m_Clock.InFixedStep ? m_Clock.FixedTime : m_Clock.Time; }
+double World::Now() const
+{
+    return m_Clock.InFixedStep ? m_Clock.FixedTime : m_Clock.Time;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Objects and hierarchy
@@ -82,7 +88,10 @@ void World::AddRoot(GameObject& object, int index)
         m_Roots.insert(m_Roots.begin() + index, &object);
 }
 
-void World::RemoveRoot(GameObject& object) { std::erase(m_Roots, &object); }
+void World::RemoveRoot(GameObject& object)
+{
+    std::erase(m_Roots, &object);
+}
 
 int World::RootIndex(const GameObject& root) const
 {
@@ -96,10 +105,8 @@ GameObject* World::Find(std::string_view nameOrPath) const
     const std::string_view rootName = nameOrPath.substr(0, slash);
     for (GameObject* root : m_Roots)
     {
-        if (!root->ActiveInHierarchy() || root->Name() != rootName)
-            continue;
-        if (slash == std::string_view::npos)
-            return root;
+        if (!root->ActiveInHierarchy() || root->Name() != rootName) continue;
+        if (slash == std::string_view::npos) return root;
         if (Transform* t = root->GetTransform().Find(nameOrPath.substr(slash + 1));
             t && t->GetGameObject().ActiveInHierarchy())
             return &t->GetGameObject();
@@ -117,11 +124,9 @@ void World::UnloadScene()
     const std::vector<GameObject*> roots = m_Roots;
     std::vector<Ref<GameObject>> doomed;
     for (GameObject* root : roots)
-        if (!root->m_DontDestroyOnLoad)
-            doomed.emplace_back(root);
+        if (!root->m_DontDestroyOnLoad) doomed.emplace_back(root);
     for (const Ref<GameObject>& root : doomed)
-        if (root)
-            DestroyObjectNow(*root);
+        if (root) DestroyObjectNow(*root);
 }
 
 void World::CollectSubtree(GameObject& root, std::vector<Ref<GameObject>>& out, bool skipInactive) const
@@ -130,8 +135,7 @@ void World::CollectSubtree(GameObject& root, std::vector<Ref<GameObject>>& out, 
     for (Transform* child : root.GetTransform().Children())
     {
         GameObject& go = child->GetGameObject();
-        if (skipInactive && !go.m_ActiveSelf)
-            continue;
+        if (skipInactive && !go.m_ActiveSelf) continue;
         CollectSubtree(go, out, skipInactive);
     }
 }
@@ -147,8 +151,7 @@ void World::ComponentAttached(Component& component)
         m_Constructed.emplace_back(&component);
         return;
     }
-    if (!component.GetGameObject().ActiveInHierarchy())
-        return;
+    if (!component.GetGameObject().ActiveInHierarchy()) return;
     // Awake may destroy the component (or its object) at once.
     const Ref<Component> alive(&component);
     WakeComponent(component);
@@ -157,19 +160,20 @@ void World::ComponentAttached(Component& component)
         EnableComponent(component);
 }
 
-void World::BeginConstruction() { ++m_ConstructionDepth; }
+void World::BeginConstruction()
+{
+    ++m_ConstructionDepth;
+}
 
 void World::EndConstruction()
 {
-    if (m_ConstructionDepth == 0 || --m_ConstructionDepth > 0)
-        return;
+    if (m_ConstructionDepth == 0 || --m_ConstructionDepth > 0) return;
     std::vector<Ref<Component>> built;
     built.swap(m_Constructed);
     for (const Ref<Component>& ref : built)
     {
         Component* c = ref.Get();
-        if (!c || c->m_Destroyed || !c->GetGameObject().ActiveInHierarchy())
-            continue;
+        if (!c || c->m_Destroyed || !c->GetGameObject().ActiveInHierarchy()) continue;
         WakeComponent(*c);
         if (ref && !c->m_Destroyed && c->m_Enabled && c->GetGameObject().ActiveInHierarchy())
             EnableComponent(*c);
@@ -178,16 +182,14 @@ void World::EndConstruction()
 
 void World::WakeComponent(Component& component)
 {
-    if (component.m_Awoken)
-        return;
+    if (component.m_Awoken) return;
     component.m_Awoken = true;
     component.Awake();
 }
 
 void World::EnableComponent(Component& component)
 {
-    if (component.m_OnEnableCalled || component.GetGameObject().m_BeingDestroyed)
-        return;
+    if (component.m_OnEnableCalled || component.GetGameObject().m_BeingDestroyed) return;
     component.m_OnEnableCalled = true;
     Join(component);
     component.OnEnable();
@@ -195,8 +197,7 @@ void World::EnableComponent(Component& component)
 
 void World::DisableComponent(Component& component)
 {
-    if (!component.m_OnEnableCalled)
-        return;
+    if (!component.m_OnEnableCalled) return;
     component.m_OnEnableCalled = false;
     Leave(component);
     component.OnDisable();
@@ -211,8 +212,7 @@ void World::SetComponentEnabled(Component& component, bool enabled)
     {
         const Ref<Component> alive(&component);
         WakeComponent(component);
-        if (alive && !component.m_Destroyed && component.m_Enabled)
-            EnableComponent(component);
+        if (alive && !component.m_Destroyed && component.m_Enabled) EnableComponent(component);
     }
     else
         DisableComponent(component);
@@ -220,38 +220,33 @@ void World::SetComponentEnabled(Component& component, bool enabled)
 
 void World::Activate(GameObject& root, bool active)
 {
-    if (m_ConstructionDepth > 0)
-        return;
+    if (m_ConstructionDepth > 0) return;
     std::vector<Ref<GameObject>> objects;
     CollectSubtree(root, objects, true);
     for (const Ref<GameObject>& ref : objects)
     {
         GameObject* go = ref.Get();
         // A hook further up may have changed the hierarchy; act only where the state still holds.
-        if (!go || go->m_BeingDestroyed || go->ActiveInHierarchy() != active)
-            continue;
+        if (!go || go->m_BeingDestroyed || go->ActiveInHierarchy() != active) continue;
         std::size_t index = 0;
         std::uint64_t last = 0;
         while (Component* component = go->ComponentAfter(last, index))
         {
             Component& c = *component;
             last = c.m_Sequence;
-            if (c.m_Destroyed)
-                continue;
+            if (c.m_Destroyed) continue;
             if (active)
             {
                 const Ref<Component> alive(&c);
                 WakeComponent(c);
-                if (alive && !c.m_Destroyed && c.m_Enabled && go->ActiveInHierarchy())
-                    EnableComponent(c);
+                if (alive && !c.m_Destroyed && c.m_Enabled && go->ActiveInHierarchy()) EnableComponent(c);
             }
             else
             {
                 DisableComponent(c);
                 StopRoutines(c);
             }
-            if (!ref)
-                break;
+            if (!ref) break;
         }
     }
 }
@@ -260,13 +255,11 @@ void World::Join(Component& component)
 {
     for (int k = 0; k < ListCount; ++k)
     {
-        if (!(component.m_Hooks & ListHook[k]))
-            continue;
+        if (!(component.m_Hooks & ListHook[k])) continue;
         component.m_ListIndex[k] = static_cast<std::uint32_t>(m_Lists[k].size());
         m_Lists[k].push_back(&component);
     }
-    if (component.m_Started)
-        return;
+    if (component.m_Started) return;
     if (component.m_Hooks & HookStart)
     {
         component.m_StartIndex = static_cast<std::uint32_t>(m_PendingStart.size());
@@ -281,8 +274,7 @@ void World::Leave(Component& component)
     for (int k = 0; k < ListCount; ++k)
     {
         std::uint32_t& index = component.m_ListIndex[k];
-        if (index == NoIndex)
-            continue;
+        if (index == NoIndex) continue;
         m_Lists[k][index] = nullptr;
         m_ListHoles[k] = true;
         index = NoIndex;
@@ -296,22 +288,20 @@ void World::Leave(Component& component)
 
 void World::RunPendingStarts()
 {
-    if (m_PendingStart.empty())
-        return;
-    std::stable_sort(m_PendingStart.begin(), m_PendingStart.end(), [](const Component* a, const Component* b) {
-        if (!a || !b)
-            return a != nullptr && b == nullptr;
-        return a->m_Sequence < b->m_Sequence;
-    });
+    if (m_PendingStart.empty()) return;
+    std::stable_sort(m_PendingStart.begin(), m_PendingStart.end(),
+                     [](const Component* a, const Component* b)
+                     {
+                         if (!a || !b) return a != nullptr && b == nullptr;
+                         return a->m_Sequence < b->m_Sequence;
+                     });
     for (std::size_t i = 0; i < m_PendingStart.size(); ++i)
-        if (m_PendingStart[i])
-            m_PendingStart[i]->m_StartIndex = static_cast<std::uint32_t>(i);
+        if (m_PendingStart[i]) m_PendingStart[i]->m_StartIndex = static_cast<std::uint32_t>(i);
     // Components enabled by a Start are appended and started in this same pass.
     for (std::size_t i = 0; i < m_PendingStart.size(); ++i)
     {
         Component* c = m_PendingStart[i];
-        if (!c)
-            continue;
+        if (!c) continue;
         m_PendingStart[i] = nullptr;
         c->m_StartIndex = NoIndex;
         c->m_Started = true;
@@ -328,8 +318,7 @@ void World::RunList(List list)
     for (std::size_t i = 0; i < count; ++i)
     {
         Component* c = components[i];
-        if (!c || !c->m_Started)
-            continue;
+        if (!c || !c->m_Started) continue;
         switch (list)
         {
         case FixedUpdateList:
@@ -345,8 +334,7 @@ void World::RunList(List list)
             break;
         }
     }
-    if (--m_ListWalking[list] == 0 && m_ListHoles[list])
-        CompactList(list);
+    if (--m_ListWalking[list] == 0 && m_ListHoles[list]) CompactList(list);
 }
 
 void World::CompactList(List list)
@@ -355,8 +343,7 @@ void World::CompactList(List list)
     std::size_t out = 0;
     for (Component* c : components)
     {
-        if (!c)
-            continue;
+        if (!c) continue;
         c->m_ListIndex[list] = static_cast<std::uint32_t>(out);
         components[out++] = c;
     }
@@ -369,8 +356,7 @@ void World::CompactList(List list)
 
 void World::Step(double deltaTime)
 {
-    if (deltaTime < 0.0)
-        deltaTime = 0.0;
+    if (deltaTime < 0.0) deltaTime = 0.0;
     Clock& clock = m_Clock;
     ++clock.FrameCount;
     clock.UnscaledDeltaTime = static_cast<float>(deltaTime);
@@ -396,8 +382,7 @@ void World::Step(double deltaTime)
         RunPendingStarts();
     }
     // A long stall must not snowball into ever more catch-up steps.
-    if (steps == MaxFixedStepsPerFrame && m_FixedAccumulator > clock.FixedDeltaTime)
-        m_FixedAccumulator = 0.0;
+    if (steps == MaxFixedStepsPerFrame && m_FixedAccumulator > clock.FixedDeltaTime) m_FixedAccumulator = 0.0;
 
     RunPendingStarts();
     RunList(UpdateList);
@@ -415,17 +400,14 @@ void World::NotifyFocus(bool focused)
     std::vector<Ref<Component>> targets;
     for (const auto& object : m_Objects)
         for (const auto& c : object->m_Components)
-            if ((c->m_Hooks & HookFocus) && c->m_OnEnableCalled)
-                targets.emplace_back(c.get());
+            if ((c->m_Hooks & HookFocus) && c->m_OnEnableCalled) targets.emplace_back(c.get());
     for (const Ref<Component>& c : targets)
-        if (c)
-            c->OnApplicationFocus(focused);
+        if (c) c->OnApplicationFocus(focused);
 }
 
 void World::Shutdown()
 {
-    if (m_ShuttingDown)
-        return;
+    if (m_ShuttingDown) return;
     m_ShuttingDown = true;
     std::vector<Ref<Component>> targets;
     std::vector<Ref<GameObject>> objects;
@@ -436,15 +418,13 @@ void World::Shutdown()
             if ((c->m_Hooks & HookQuit) && c->m_Awoken && go->ActiveInHierarchy())
                 targets.emplace_back(c.get());
     for (const Ref<Component>& c : targets)
-        if (c)
-            c->OnApplicationQuit();
+        if (c) c->OnApplicationQuit();
     // Destroy hooks may still create objects; a few rounds catch those without looping forever.
     for (int round = 0; round < 4 && !m_Roots.empty(); ++round)
     {
         std::vector<Ref<GameObject>> roots(m_Roots.begin(), m_Roots.end());
         for (const Ref<GameObject>& root : roots)
-            if (root && !root->m_BeingDestroyed)
-                DestroyObjectNow(*root);
+            if (root && !root->m_BeingDestroyed) DestroyObjectNow(*root);
     }
     m_DestroyQueue.clear();
     m_DelayedDestroys.clear();
@@ -460,8 +440,7 @@ void World::Destroy(Object& target, float delay)
         m_DelayedDestroys.push_back({&target, target.Slot(), target.Generation(), Now() + delay});
         return;
     }
-    if (target.IsDestroyRequested())
-        return;
+    if (target.IsDestroyRequested()) return;
     if (dynamic_cast<Transform*>(&target))
     {
         Log::Error("Destroy: a Transform cannot be destroyed on its own; destroy its GameObject");
@@ -483,8 +462,7 @@ void World::DestroyImmediate(Object& target)
         Log::Error("DestroyImmediate: a Transform cannot be destroyed on its own; destroy its GameObject");
         return;
     }
-    if (auto* c = dynamic_cast<Component*>(&target))
-        DestroyComponentNow(*c);
+    if (auto* c = dynamic_cast<Component*>(&target)) DestroyComponentNow(*c);
 }
 
 void World::ProcessDestroys()
@@ -498,15 +476,13 @@ void World::ProcessDestroys()
             continue;
         }
         m_DelayedDestroys.erase(m_DelayedDestroys.begin() + static_cast<std::ptrdiff_t>(i));
-        if (Object* target = Object::Resolve(d.Slot, d.Generation))
-            Destroy(*target);
+        if (Object* target = Object::Resolve(d.Slot, d.Generation)) Destroy(*target);
     }
     // Destroy hooks may ask for more destruction; those go in this same pass.
     for (std::size_t i = 0; i < m_DestroyQueue.size(); ++i)
     {
         Object* target = m_DestroyQueue[i].Get();
-        if (!target)
-            continue;
+        if (!target) continue;
         if (auto* go = dynamic_cast<GameObject*>(target))
             DestroyObjectNow(*go);
         else if (auto* c = dynamic_cast<Component*>(target))
@@ -517,16 +493,14 @@ void World::ProcessDestroys()
 
 void World::DestroyObjectNow(GameObject& object)
 {
-    if (object.m_BeingDestroyed)
-        return;
+    if (object.m_BeingDestroyed) return;
     std::vector<Ref<GameObject>> subtree;
     CollectSubtree(object, subtree, false);
     for (const Ref<GameObject>& go : subtree)
         go->m_BeingDestroyed = true;
     for (const Ref<GameObject>& go : subtree)
     {
-        if (!go)
-            continue;
+        if (!go) continue;
         for (std::size_t i = 0; i < go->m_Components.size(); ++i)
         {
             Component& c = *go->m_Components[i];
@@ -536,16 +510,13 @@ void World::DestroyObjectNow(GameObject& object)
     }
     for (const Ref<GameObject>& go : subtree)
     {
-        if (!go)
-            continue;
+        if (!go) continue;
         for (std::size_t i = 0; i < go->m_Components.size(); ++i)
         {
             Component& c = *go->m_Components[i];
-            if (c.m_Destroyed)
-                continue;
+            if (c.m_Destroyed) continue;
             RemoveRoutinesAndTimers(c);
-            if (c.m_Awoken)
-                c.OnDestroy();
+            if (c.m_Awoken) c.OnDestroy();
             c.m_Destroyed = true;
         }
     }
@@ -585,19 +556,16 @@ void World::DestroyComponentNow(Component& component)
     GameObject& go = component.GetGameObject();
     // While its object is being torn down the component goes with it, in order; removing it here
     // would shift the object's component list under that walk.
-    if (component.m_Destroyed || go.m_BeingDestroyed || dynamic_cast<Transform*>(&component))
-        return;
+    if (component.m_Destroyed || go.m_BeingDestroyed || dynamic_cast<Transform*>(&component)) return;
     DisableComponent(component);
     RemoveRoutinesAndTimers(component);
-    if (component.m_Awoken)
-        component.OnDestroy();
+    if (component.m_Awoken) component.OnDestroy();
     component.m_Destroyed = true;
     Leave(component);
     auto& components = go.m_Components;
     const auto it = std::find_if(components.begin(), components.end(),
                                  [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
-    if (it != components.end())
-        components.erase(it);
+    if (it != components.end()) components.erase(it);
     go.ForgetLookups();
 }
 
@@ -606,11 +574,11 @@ void World::DestroyComponentNow(Component& component)
 
 RoutineHandle World::StartRoutine(Component& owner, Routine routine)
 {
-    if (!routine)
-        return {};
+    if (!routine) return {};
     if (!owner.GetGameObject().ActiveInHierarchy() || owner.GetGameObject().m_BeingDestroyed)
     {
-        Log::Error("StartCoroutine: " + owner.GetGameObject().Path() + " is inactive; the routine was not started");
+        Log::Error("StartCoroutine: " + owner.GetGameObject().Path() +
+                   " is inactive; the routine was not started");
         return {};
     }
     const std::uint64_t id = m_NextRoutineId++;
@@ -660,16 +628,14 @@ void World::ArmRoutine(RunningRoutine& routine)
     const Routine::promise_type& promise = routine.Frame.promise();
     routine.ArmedFrame = m_Clock.FrameCount;
     routine.WaitFrame = m_Clock.FrameCount;
-    if (promise.Kind == Routine::WaitKind::Seconds)
-        routine.WaitUntilTime = Now() + promise.Seconds;
+    if (promise.Kind == Routine::WaitKind::Seconds) routine.WaitUntilTime = Now() + promise.Seconds;
 }
 
 void World::StopRoutine(Component& owner, RoutineHandle handle)
 {
     for (RunningRoutine& r : m_Routines)
     {
-        if (r.Id != handle.Id || r.Owner != &owner || r.Cancelled)
-            continue;
+        if (r.Id != handle.Id || r.Owner != &owner || r.Cancelled) continue;
         r.Cancelled = true;
         m_RoutineHoles = true;
         // A routine that stops itself finishes its current step first; its frame goes when it suspends.
@@ -685,8 +651,7 @@ void World::StopRoutine(Component& owner, RoutineHandle handle)
 void World::StopRoutines(Component& owner)
 {
     for (RunningRoutine& r : m_Routines)
-        if (r.Owner == &owner && !r.Cancelled)
-            StopRoutine(owner, {r.Id});
+        if (r.Owner == &owner && !r.Cancelled) StopRoutine(owner, {r.Id});
 }
 
 void World::RunRoutines()
@@ -696,8 +661,7 @@ void World::RunRoutines()
     for (std::size_t i = 0; i < count; ++i)
     {
         const RunningRoutine& r = m_Routines[i];
-        if (r.Cancelled || r.Executing || !r.Frame)
-            continue;
+        if (r.Cancelled || r.Executing || !r.Frame) continue;
         const Routine::promise_type& promise = r.Frame.promise();
         bool due = false;
         switch (promise.Kind)
@@ -713,8 +677,7 @@ void World::RunRoutines()
             due = promise.Check(promise.CheckState);
             break;
         }
-        if (due)
-            Resume(i);
+        if (due) Resume(i);
     }
     m_WalkingRoutines = false;
     if (m_RoutineHoles)
@@ -745,7 +708,8 @@ void World::CancelTimers(Component& owner, std::uint32_t operationId)
 bool World::HasTimer(const Component& owner, std::uint32_t operationId) const
 {
     for (const Timer& t : m_Timers)
-        if (!t.Cancelled && t.Owner == &owner && (operationId == AnyOperation || t.OperationId == operationId))
+        if (!t.Cancelled && t.Owner == &owner &&
+            (operationId == AnyOperation || t.OperationId == operationId))
             return true;
     return false;
 }
@@ -757,14 +721,12 @@ void World::RunTimers()
     for (std::size_t i = 0; i < count; ++i)
     {
         Timer& t = m_Timers[i];
-        if (t.Cancelled || m_Clock.FrameCount <= t.ArmedFrame || m_Clock.Time + TimeEpsilon < t.Due)
-            continue;
+        if (t.Cancelled || m_Clock.FrameCount <= t.ArmedFrame || m_Clock.Time + TimeEpsilon < t.Due) continue;
         t.Cancelled = true;
         fired = true;
         Component* owner = t.Owner;
         const std::uint32_t id = t.OperationId;
-        if (OperationFn fn = owner->Type() ? owner->Type()->FindOperation(id) : nullptr)
-            fn(*owner, {});
+        if (OperationFn fn = owner->Type() ? owner->Type()->FindOperation(id) : nullptr) fn(*owner, {});
     }
     if (fired || count != m_Timers.size())
         std::erase_if(m_Timers, [](const Timer& t) { return t.Cancelled; });

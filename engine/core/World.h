@@ -60,8 +60,7 @@ public:
     template <class T> T* FindObjectOfType(bool includeInactive = false) const
     {
         for (GameObject* root : m_Roots)
-            if (T* found = root->GetComponentInChildren<T>(includeInactive))
-                return found;
+            if (T* found = root->GetComponentInChildren<T>(includeInactive)) return found;
         return nullptr;
     }
     template <class T> void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const
@@ -90,8 +89,7 @@ public:
     template <class T> T& Extension()
     {
         for (auto& [key, ext] : m_Extensions)
-            if (key == &typeid(T))
-                return static_cast<T&>(*ext);
+            if (key == &typeid(T)) return static_cast<T&>(*ext);
         auto made = std::make_unique<T>(*this);
         T& ref = *made;
         m_Extensions.emplace_back(&typeid(T), std::move(made));
@@ -100,8 +98,7 @@ public:
     template <class T> T* FindExtension() const
     {
         for (auto& [key, ext] : m_Extensions)
-            if (key == &typeid(T))
-                return static_cast<T*>(ext.get());
+            if (key == &typeid(T)) return static_cast<T*>(ext.get());
         return nullptr;
     }
 

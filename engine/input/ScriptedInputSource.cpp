@@ -243,9 +243,15 @@ nlohmann::json ScriptedInputSource::ToJson() const
         nlohmann::json entry{{"t", e.Time}};
         switch (e.Kind)
         {
-        case TimelineEvent::Action::PointerDown: entry["pointer"] = "down"; break;
-        case TimelineEvent::Action::PointerMove: entry["pointer"] = "move"; break;
-        case TimelineEvent::Action::PointerUp: entry["pointer"] = "up"; break;
+        case TimelineEvent::Action::PointerDown:
+            entry["pointer"] = "down";
+            break;
+        case TimelineEvent::Action::PointerMove:
+            entry["pointer"] = "move";
+            break;
+        case TimelineEvent::Action::PointerUp:
+            entry["pointer"] = "up";
+            break;
         case TimelineEvent::Action::Key:
             entry["key"] = std::string(KeyName(e.KeyCode));
             entry["down"] = e.Down;

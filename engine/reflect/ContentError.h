@@ -11,7 +11,7 @@ class ContentError : public std::runtime_error
 {
 public:
     explicit ContentError(std::vector<std::string> messages);
-    explicit ContentError(const std::string& message) : ContentError(std::vector<std::string> {message}) {}
+    explicit ContentError(const std::string& message) : ContentError(std::vector<std::string>{message}) {}
     const std::vector<std::string>& Messages() const { return m_Messages; }
 
 private:

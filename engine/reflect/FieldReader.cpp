@@ -11,8 +11,7 @@ std::string Join(const std::vector<std::string>& messages)
     std::string text;
     for (const std::string& m : messages)
     {
-        if (!text.empty())
-            text += '\n';
+        if (!text.empty()) text += '\n';
         text += m;
     }
     return text;
@@ -46,7 +45,10 @@ void FieldReader::Push(std::string_view key)
     m_Path.push_back(std::move(escaped));
 }
 
-void FieldReader::Push(std::size_t index) { m_Path.push_back(std::to_string(index)); }
+void FieldReader::Push(std::size_t index)
+{
+    m_Path.push_back(std::to_string(index));
+}
 
 std::string FieldReader::CurrentPath() const
 {

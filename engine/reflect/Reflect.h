@@ -1,8 +1,8 @@
 #pragma once
+#include "engine/assets/Asset.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
-#include "engine/assets/Asset.h"
 #include "engine/reflect/FieldReader.h"
 #include "engine/reflect/TypeRegistry.h"
 #include <cstdint>
@@ -35,8 +35,7 @@ template <> struct FieldCodec<bool>
 {
     static void Read(bool& out, const nlohmann::json& v, FieldReader& r)
     {
-        if (!v.is_boolean())
-            return r.Error("expected true or false");
+        if (!v.is_boolean()) return r.Error("expected true or false");
         out = v.get<bool>();
     }
 };
@@ -45,8 +44,7 @@ template <class T> struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> &
 {
     static void Read(T& out, const nlohmann::json& v, FieldReader& r)
     {
-        if (!v.is_number_integer())
-            return r.Error("expected a whole number");
+        if (!v.is_number_integer()) return r.Error("expected a whole number");
         // get<T> would wrap a value that does not fit (300 into a byte) without a word.
         const bool fits = v.is_number_unsigned() ? std::in_range<T>(v.get<std::uint64_t>())
                                                  : std::in_range<T>(v.get<std::int64_t>());
@@ -61,8 +59,7 @@ template <class T> struct FieldCodec<T, std::enable_if_t<std::is_floating_point_
 {
     static void Read(T& out, const nlohmann::json& v, FieldReader& r)
     {
-        if (!v.is_number())
-            return r.Error("expected a number");
+        if (!v.is_number()) return r.Error("expected a number");
         out = v.get<T>();
     }
 };
@@ -71,8 +68,7 @@ template <> struct FieldCodec<std::string>
 {
     static void Read(std::string& out, const nlohmann::json& v, FieldReader& r)
     {
-        if (!v.is_string())
-            return r.Error("expected a string");
+        if (!v.is_string()) return r.Error("expected a string");
         out = v.get<std::string>();
     }
 };
@@ -106,29 +102,24 @@ template <int N> struct VectorCodec
 {
     static void Read(float* out, const nlohmann::json& v, FieldReader& r, bool isColour)
     {
-        if (isColour && v.is_string())
-            return ReadHex(out, v.get<std::string>(), r);
+        if (isColour && v.is_string()) return ReadHex(out, v.get<std::string>(), r);
         if (!v.is_array() || v.size() < (isColour ? 3u : static_cast<unsigned>(N)) || v.size() > N)
             return r.Error("expected an array of " + std::to_string(N) + " numbers");
         for (std::size_t i = 0; i < v.size(); ++i)
         {
-            if (!v[i].is_number())
-                return r.Error("expected an array of " + std::to_string(N) + " numbers");
+            if (!v[i].is_number()) return r.Error("expected an array of " + std::to_string(N) + " numbers");
             out[i] = v[i].get<float>();
         }
-        if (isColour && v.size() == 3 && N == 4)
-            out[3] = 1.0f;
+        if (isColour && v.size() == 3 && N == 4) out[3] = 1.0f;
     }
     static void ReadHex(float* out, const std::string& text, FieldReader& r)
     {
         const bool ok = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
                         text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
-        if (!ok || N < 3)
-            return r.Error("expected a colour like \"#rrggbb\"");
+        if (!ok || N < 3) return r.Error("expected a colour like \"#rrggbb\"");
         for (std::size_t i = 0; i < (text.size() - 1) / 2 && i < N; ++i)
             out[i] = static_cast<float>(std::stoi(text.substr(1 + 2 * i, 2), nullptr, 16)) / 255.0f;
-        if (text.size() == 7 && N == 4)
-            out[3] = 1.0f;
+        if (text.size() == 7 && N == 4) out[3] = 1.0f;
     }
 };
 
@@ -165,8 +156,7 @@ template <class T> struct FieldCodec<std::vector<T>>
 {
     static void Read(std::vector<T>& out, const nlohmann::json& v, FieldReader& r)
     {
-        if (!v.is_array())
-            return r.Error("expected an array");
+        if (!v.is_array()) return r.Error("expected an array");
         out.clear();
         out.resize(v.size());
         for (std::size_t i = 0; i < v.size(); ++i)
@@ -200,8 +190,7 @@ template <class T> struct FieldCodec<Ref<T>>
             out = nullptr;
             return;
         }
-        if (!object)
-            return;
+        if (!object) return;
         if constexpr (std::is_same_v<T, GameObject>)
             out = object;
         else if constexpr (std::is_same_v<T, Transform>)
@@ -209,8 +198,7 @@ template <class T> struct FieldCodec<Ref<T>>
         else
         {
             T* component = object->GetComponent<T>();
-            if (!component)
-                return detail::ReportWrongComponent(r, *object, detail::TypeNameOf(typeid(T)));
+            if (!component) return detail::ReportWrongComponent(r, *object, detail::TypeNameOf(typeid(T)));
             out = component;
         }
     }
@@ -228,26 +216,24 @@ template <class T> struct FieldCodec<const T*, std::enable_if_t<std::is_base_of_
             out = nullptr;
             return;
         }
-        if (!asset)
-            return;
+        if (!asset) return;
         const T* typed = dynamic_cast<const T*>(asset);
-        if (!typed)
-            return detail::ReportWrongAsset(r, *asset, detail::TypeNameOf(typeid(T)));
+        if (!typed) return detail::ReportWrongAsset(r, *asset, detail::TypeNameOf(typeid(T)));
         out = typed;
     }
 };
 
 /// A plain struct registered with TypeRegistry (an authored value such as a range or a sound set).
-template <class T> struct FieldCodec<T, std::enable_if_t<std::is_class_v<T> && requires { &T::Reflect; }>>
+template <class T> struct FieldCodec < T, std::enable_if_t < std::is_class_v<T>&& requires
 {
-    static void Read(T& out, const nlohmann::json& v, FieldReader& r)
-    {
-        const TypeInfo* type = TypeRegistry::Of<T>();
-        if (!type)
-            return r.Error(std::string("type ") + detail::TypeNameOf(typeid(T)) + " is not registered");
-        type->ReadFields(&out, v, r);
-    }
-};
+    &T::Reflect;
+} >> {static void Read(T & out, const nlohmann::json& v,
+                       FieldReader& r){const TypeInfo* type = TypeRegistry::Of<T>();
+if (!type) return r.Error(std::string("type ") + detail::TypeNameOf(typeid(T)) + " is not registered");
+type->ReadFields(&out, v, r);
+} // namespace engine
+}
+;
 
 /// Describes a type to the registry; used inside a type's static `Reflect` function.
 template <class T> class TypeBuilder
@@ -266,12 +252,11 @@ public:
 
     /// A field of T or of one of its bases (so value types can expose inherited members).
     template <class M, class C>
-    requires std::is_base_of_v<C, T>
-    TypeBuilder& Field(std::string_view name, M C::*member)
+    requires std::is_base_of_v<C, T> TypeBuilder& Field(std::string_view name, M C::*member)
     {
-        m_Info.m_Fields.push_back({std::string(name), [member](void* object, const nlohmann::json& v, FieldReader& r) {
-                                       FieldCodec<M>::Read(static_cast<T*>(object)->*member, v, r);
-                                   }});
+        m_Info.m_Fields.push_back({std::string(name),
+                                   [member](void* object, const nlohmann::json& v, FieldReader& r)
+                                   { FieldCodec<M>::Read(static_cast<T*>(object)->*member, v, r); }});
         return *this;
     }
 
@@ -279,7 +264,8 @@ public:
     /// `void (std::string_view)` (the optional text argument).
     template <auto Method> TypeBuilder& Operation(std::string_view name)
     {
-        m_Info.m_Operations[Operations::Id(name)] = [](Component& target, std::string_view argument) {
+        m_Info.m_Operations[Operations::Id(name)] = [](Component& target, std::string_view argument)
+        {
             T& self = static_cast<T&>(target);
             if constexpr (std::is_invocable_v<decltype(Method), T&, std::string_view>)
                 (self.*Method)(argument);
@@ -299,7 +285,8 @@ private:
 template <class T> TypeBuilder<T> TypeRegistry::Register(std::string_view name)
 {
     TypeInfo& info = Add(name, typeid(T));
-    if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+    if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T> &&
+                  std::is_default_constructible_v<T>)
         info.m_CreateComponent = [](GameObject& object) -> Component* { return &object.AddComponent<T>(); };
     if constexpr (std::is_base_of_v<Component, T>)
         info.m_FromComponent = [](Component* c) -> void* { return static_cast<T*>(c); };
@@ -319,8 +306,7 @@ template <class T> struct Registrar
     explicit Registrar(std::string_view name)
     {
         TypeBuilder<T> builder = TypeRegistry::Register<T>(name);
-        if constexpr (requires { T::Reflect(builder); })
-            T::Reflect(builder);
+        if constexpr (requires { T::Reflect(builder); }) T::Reflect(builder);
     }
 };
 

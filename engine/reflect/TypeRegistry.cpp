@@ -23,13 +23,13 @@ Registry& Types()
 struct NameHash
 {
     using is_transparent = void;
-    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view> {}(name); }
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
 };
 
 struct NameTable
 {
     std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>> Ids;
-    std::vector<std::string> Names {""};
+    std::vector<std::string> Names{""};
 };
 
 NameTable& Names()
@@ -42,8 +42,7 @@ NameTable& Names()
 std::uint32_t Operations::Id(std::string_view name)
 {
     NameTable& table = Names();
-    if (const auto it = table.Ids.find(name); it != table.Ids.end())
-        return it->second;
+    if (const auto it = table.Ids.find(name); it != table.Ids.end()) return it->second;
     const auto id = static_cast<std::uint32_t>(table.Names.size());
     table.Names.emplace_back(name);
     table.Ids.emplace(std::string(name), id);
@@ -70,24 +69,21 @@ const TypeInfo* TypeInfo::Base() const
 bool TypeInfo::IsA(const TypeInfo& other) const
 {
     for (const TypeInfo* t = this; t; t = t->Base())
-        if (t == &other)
-            return true;
+        if (t == &other) return true;
     return false;
 }
 
 const FieldInfo* TypeInfo::FindField(std::string_view name) const
 {
     for (const FieldInfo& field : m_Fields)
-        if (field.Name == name)
-            return &field;
+        if (field.Name == name) return &field;
     const TypeInfo* base = Base();
     return base ? base->FindField(name) : nullptr;
 }
 
 OperationFn TypeInfo::FindOperation(std::uint32_t operationId) const
 {
-    if (const auto it = m_Operations.find(operationId); it != m_Operations.end())
-        return it->second;
+    if (const auto it = m_Operations.find(operationId); it != m_Operations.end()) return it->second;
     const TypeInfo* base = Base();
     return base ? base->FindOperation(operationId) : nullptr;
 }
@@ -99,7 +95,10 @@ const TypeInfo* TypeRegistry::Find(std::string_view name)
     return it == byName.end() ? nullptr : it->second;
 }
 
-const TypeInfo* TypeRegistry::Find(const std::type_info& type) { return Find(std::type_index(type)); }
+const TypeInfo* TypeRegistry::Find(const std::type_info& type)
+{
+    return Find(std::type_index(type));
+}
 
 const TypeInfo* TypeRegistry::Find(std::type_index type)
 {
@@ -113,15 +112,15 @@ std::vector<const TypeInfo*> TypeRegistry::All()
     std::vector<const TypeInfo*> all;
     for (const auto& t : Types().Types)
         all.push_back(t.get());
-    std::sort(all.begin(), all.end(), [](const TypeInfo* a, const TypeInfo* b) { return a->Name() < b->Name(); });
+    std::sort(all.begin(), all.end(),
+              [](const TypeInfo* a, const TypeInfo* b) { return a->Name() < b->Name(); });
     return all;
 }
 
 TypeInfo& TypeRegistry::Add(std::string_view name, std::type_index type)
 {
     Registry& registry = Types();
-    if (const auto it = registry.ByType.find(type); it != registry.ByType.end())
-        return *it->second;
+    if (const auto it = registry.ByType.find(type); it != registry.ByType.end()) return *it->second;
     auto info = std::make_unique<TypeInfo>();
     info->m_Name = name;
     info->m_Type = type;
@@ -150,8 +149,7 @@ void TypeInfo::ReadFields(void* instance, const nlohmann::json& object, FieldRea
     }
     for (const auto& [key, value] : object.items())
     {
-        if (std::find(skip.begin(), skip.end(), std::string_view(key)) != skip.end())
-            continue;
+        if (std::find(skip.begin(), skip.end(), std::string_view(key)) != skip.end()) continue;
         FieldReader::Scope scope(reader, key);
         void* part = instance;
         const FieldInfo* field = nullptr;
@@ -163,8 +161,7 @@ void TypeInfo::ReadFields(void* instance, const nlohmann::json& object, FieldRea
                     field = &f;
                     break;
                 }
-            if (field || !t->m_ToBase)
-                break;
+            if (field || !t->m_ToBase) break;
             part = t->m_ToBase(part);
         }
         if (!field)

@@ -47,8 +47,7 @@ const std::vector<Camera*> NoCameras;
 const std::vector<Camera*>& Camera::AllCameras()
 {
     World* world = World::Current();
-    if (!world)
-        return NoCameras;
+    if (!world) return NoCameras;
     CameraList* list = world->FindExtension<CameraList>();
     return list ? list->Cameras : NoCameras;
 }
@@ -58,8 +57,7 @@ Camera* Camera::Main()
     for (Camera* camera : AllCameras())
     {
         const glm::vec4 r = camera->m_Rect;
-        if (r.x <= 0.0f && r.y <= 0.0f && r.x + r.z >= 1.0f && r.y + r.w >= 1.0f)
-            return camera;
+        if (r.x <= 0.0f && r.y <= 0.0f && r.x + r.z >= 1.0f && r.y + r.w >= 1.0f) return camera;
     }
     return nullptr;
 }
@@ -73,17 +71,14 @@ void Camera::OnEnable()
 
 void Camera::OnDisable()
 {
-    if (CameraList* list = GetWorld().FindExtension<CameraList>())
-        std::erase(list->Cameras, this);
+    if (CameraList* list = GetWorld().FindExtension<CameraList>()) std::erase(list->Cameras, this);
 }
 
 void Camera::SetDepth(float depth)
 {
     m_Depth = depth;
-    if (!IsActiveAndEnabled())
-        return;
-    if (CameraList* list = GetWorld().FindExtension<CameraList>())
-        list->Sort();
+    if (!IsActiveAndEnabled()) return;
+    if (CameraList* list = GetWorld().FindExtension<CameraList>()) list->Sort();
 }
 
 void Camera::SetClipPlanes(float nearPlane, float farPlane)

@@ -29,9 +29,15 @@ void LineRenderer::SetColors(const glm::vec4& start, const glm::vec4& end)
     m_EndColor = end;
 }
 
-void LineRenderer::OnEnable() { RenderList::Add(GetWorld(), &RenderList::LineRenderers, this); }
+void LineRenderer::OnEnable()
+{
+    RenderList::Add(GetWorld(), &RenderList::LineRenderers, this);
+}
 
-void LineRenderer::OnDisable() { RenderList::Remove(GetWorld(), &RenderList::LineRenderers, this); }
+void LineRenderer::OnDisable()
+{
+    RenderList::Remove(GetWorld(), &RenderList::LineRenderers, this);
+}
 
 void LineRenderer::Reflect(TypeBuilder<LineRenderer>& t)
 {

@@ -16,8 +16,7 @@ glm::vec2 Material::GetTextureOffset(std::string_view property) const
 
 void Material::SetTextureOffset(std::string_view property, const glm::vec2& offset)
 {
-    if (property == MainTexProperty)
-        m_MainTextureOffset = offset;
+    if (property == MainTexProperty) m_MainTextureOffset = offset;
 }
 
 glm::vec2 Material::GetTextureScale(std::string_view property) const
@@ -27,8 +26,7 @@ glm::vec2 Material::GetTextureScale(std::string_view property) const
 
 void Material::SetTextureScale(std::string_view property, const glm::vec2& scale)
 {
-    if (property == MainTexProperty)
-        m_MainTextureScale = scale;
+    if (property == MainTexProperty) m_MainTextureScale = scale;
 }
 
 std::unique_ptr<Material> Material::Clone() const

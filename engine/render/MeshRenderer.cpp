@@ -30,9 +30,15 @@ const Material* MeshRenderer::DrawnMaterial() const
     return m_OwnMaterial ? m_OwnMaterial.get() : m_SharedMaterial;
 }
 
-void MeshRenderer::OnEnable() { RenderList::Add(GetWorld(), &RenderList::MeshRenderers, this); }
+void MeshRenderer::OnEnable()
+{
+    RenderList::Add(GetWorld(), &RenderList::MeshRenderers, this);
+}
 
-void MeshRenderer::OnDisable() { RenderList::Remove(GetWorld(), &RenderList::MeshRenderers, this); }
+void MeshRenderer::OnDisable()
+{
+    RenderList::Remove(GetWorld(), &RenderList::MeshRenderers, this);
+}
 
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t)
 {

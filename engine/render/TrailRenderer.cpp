@@ -20,14 +20,19 @@ void TrailRenderer::Awake()
     m_Points.reserve(static_cast<std::size_t>(std::max(m_MaxPoints, 2)));
 }
 
-void TrailRenderer::OnEnable() { RenderList::Add(GetWorld(), &RenderList::TrailRenderers, this); }
+void TrailRenderer::OnEnable()
+{
+    RenderList::Add(GetWorld(), &RenderList::TrailRenderers, this);
+}
 
-void TrailRenderer::OnDisable() { RenderList::Remove(GetWorld(), &RenderList::TrailRenderers, this); }
+void TrailRenderer::OnDisable()
+{
+    RenderList::Remove(GetWorld(), &RenderList::TrailRenderers, this);
+}
 
 float TrailRenderer::AgeOf(const Point& point) const
 {
-    if (m_Time <= 0.0f)
-        return 1.0f;
+    if (m_Time <= 0.0f) return 1.0f;
     return std::clamp(static_cast<float>((Time::Seconds() - point.BornAt) / m_Time), 0.0f, 1.0f);
 }
 
@@ -37,13 +42,10 @@ void TrailRenderer::LateUpdate()
     const auto expired = std::find_if(m_Points.begin(), m_Points.end(),
                                       [&](const Point& p) { return now - p.BornAt < m_Time; });
     m_Points.erase(m_Points.begin(), expired);
-    if (!m_Emitting)
-        return;
+    if (!m_Emitting) return;
     const glm::vec3 position = GetTransform().Position();
-    if (!m_Points.empty() && glm::distance(position, m_Points.back().Position) < m_MinVertexDistance)
-        return;
-    if (static_cast<int>(m_Points.size()) >= std::max(m_MaxPoints, 2))
-        m_Points.erase(m_Points.begin());
+    if (!m_Points.empty() && glm::distance(position, m_Points.back().Position) < m_MinVertexDistance) return;
+    if (static_cast<int>(m_Points.size()) >= std::max(m_MaxPoints, 2)) m_Points.erase(m_Points.begin());
     m_Points.push_back({position, now});
 }
 

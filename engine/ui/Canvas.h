@@ -1,7 +1,7 @@
 #pragma once
-#include <cstdint>
 #include "engine/core/Behaviour.h"
 #include "engine/ui/UiDrawItem.h"
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <vector>
 

@@ -1,8 +1,8 @@
 #pragma once
-#include <cstdint>
 #include "engine/core/Component.h"
 #include "engine/ui/Rect.h"
 #include <array>
+#include <cstdint>
 #include <glm/glm.hpp>
 
 namespace engine

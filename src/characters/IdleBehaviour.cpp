@@ -12,5 +12,6 @@ void IdleBehaviour::OnStateEnter(engine::Animator& animator, const engine::Anima
 {
     // The authored blend spreads the variants over [0, count + 1]; the extra 0.1 lets the last
     // one be reached fully.
-    animator.SetFloat(IdleBlendHash, engine::Random::Range(0.0f, static_cast<float>(m_AnimationCount + 1) + 0.1f));
+    animator.SetFloat(IdleBlendHash,
+                      engine::Random::Range(0.0f, static_cast<float>(m_AnimationCount + 1) + 0.1f));
 }

@@ -4,8 +4,14 @@
 static const engine::Registrar<FloatMinMax> FloatRegistration("FloatMinMax");
 static const engine::Registrar<IntMinMax> IntRegistration("IntMinMax");
 
-float FloatMinMax::GetRandom() const { return engine::Random::Range(min, max); }
-int IntMinMax::GetRandom() const { return engine::Random::Range(min, max); }
+float FloatMinMax::GetRandom() const
+{
+    return engine::Random::Range(min, max);
+}
+int IntMinMax::GetRandom() const
+{
+    return engine::Random::Range(min, max);
+}
 
 void FloatMinMax::Reflect(engine::TypeBuilder<FloatMinMax>& type)
 {

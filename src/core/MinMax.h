@@ -14,8 +14,8 @@ public:
     T Max() const { return max; }
     virtual T GetRandom() const = 0;
 
-    T min {};
-    T max {};
+    T min{};
+    T max{};
 };
 
 /// A float range; GetRandom is uniform in [min, max], both ends included.

@@ -14,18 +14,16 @@ public:
     /// The manager, or null while the application is quitting (callers in destroy hooks test it).
     static T* Instance()
     {
-        if (ApplicationIsQuitting())
-            return nullptr;
+        if (ApplicationIsQuitting()) return nullptr;
         std::lock_guard<std::mutex> guard(Lock);
         if (!instance)
-            if (engine::World* world = engine::World::Current())
-                instance = world->FindObjectOfType<T>();
+            if (engine::World* world = engine::World::Current()) instance = world->FindObjectOfType<T>();
         if (!instance)
         {
             engine::World* world = engine::World::Current();
-            if (!world)
-                return nullptr;
-            engine::GameObject& object = world->CreateGameObject("[S] " + std::string(engine::detail::TypeNameOf(typeid(T))));
+            if (!world) return nullptr;
+            engine::GameObject& object =
+                world->CreateGameObject("[S] " + std::string(engine::detail::TypeNameOf(typeid(T))));
             instance = &object.AddComponent<T>();
             world->DontDestroyOnLoad(object);
         }

@@ -1,15 +1,15 @@
 #include "opponents/NpcAgent.h"
-#include "characters/CharacterLocomotion.h"
 #include "characters/AnimatorMonitor.h"
+#include "characters/CharacterLocomotion.h"
 #include "characters/NpcCharacter.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/HumanBodyBones.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/CapsuleCollider.h"
 #include <string>
-#include "engine/core/Time.h"
 
 static const engine::Registrar<NpcAgent> Registration("NpcAgent");
 

@@ -1,8 +1,8 @@
 #include "services/MonetizationEventHandler.h"
 #include "core/eventbus/ActionTable.h"
 #include "core/eventbus/RaiseState.h"
-#include <memory>
 #include "engine/app/Startup.h"
+#include <memory>
 
 namespace
 {

@@ -31,8 +31,7 @@ void MonetizationInitializer::OnGameLoaded()
 {
     MonetizationEventHandler::Unsubscribe(MonetizationEventHandler::GameLoadedEvent,
                                           {this, &MonetizationInitializer::OnGameLoaded});
-    if (Initialized)
-        return;
+    if (Initialized) return;
     StartCoroutine(Initialize());
     Initialized = true;
 }
@@ -40,8 +39,7 @@ void MonetizationInitializer::OnGameLoaded()
 engine::Routine MonetizationInitializer::Initialize()
 {
     for (int i = 0; i < InitializeSkipFrameCount; ++i)
-        co_await engine::NextFrame {};
+        co_await engine::NextFrame{};
     for (const engine::Template* prefab : m_ObjectsToSpawn)
-        if (prefab)
-            prefab->Instantiate(GetWorld());
+        if (prefab) prefab->Instantiate(GetWorld());
 }

@@ -15,17 +15,17 @@ namespace
 enum class Form
 {
     Any,
-    SdkKey,    // 86 characters: letters, digits and '_'
-    UnitId,    // 16 lowercase hexadecimal digits
-    ApiKey,    // 32 characters: uppercase letters and digits
+    SdkKey, // 86 characters: letters, digits and '_'
+    UnitId, // 16 lowercase hexadecimal digits
+    ApiKey, // 32 characters: uppercase letters and digits
 };
 
 bool Matches(const std::string& value, Form form)
 {
-    const auto all = [&](auto predicate) {
+    const auto all = [&](auto predicate)
+    {
         for (char c : value)
-            if (!predicate(c))
-                return false;
+            if (!predicate(c)) return false;
         return true;
     };
     switch (form)
@@ -33,13 +33,17 @@ bool Matches(const std::string& value, Form form)
     case Form::Any:
         return true;
     case Form::SdkKey:
-        return value.size() == 86 && all([](char c) {
-                   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-               });
+        return value.size() == 86 && all(
+                                         [](char c) {
+                                             return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                                    (c >= '0' && c <= '9') || c == '_';
+                                         });
     case Form::UnitId:
-        return value.size() == 16 && all([](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+        return value.size() == 16 &&
+               all([](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
     case Form::ApiKey:
-        return value.size() == 32 && all([](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+        return value.size() == 32 &&
+               all([](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
     }
     return false;
 }
@@ -74,8 +78,10 @@ std::vector<Field> Fields()
         {"IronSource_android_appKey", Form::Any, &keys::IronSource_android_appKey, nullptr},
         {"IronSource_ios_appKey", Form::Any, nullptr, &keys::IronSource_ios_appKey},
         {"ApplovinMax_MaxSdkKey", Form::SdkKey, &keys::ApplovinMax_MaxSdkKey, nullptr},
-        {"ApplovinMax_android_InterstitialUnitId", Form::UnitId, &keys::ApplovinMax_android_InterstitialUnitId, nullptr},
-        {"ApplovinMax_android_RewardedUnitId", Form::UnitId, &keys::ApplovinMax_android_RewardedUnitId, nullptr},
+        {"ApplovinMax_android_InterstitialUnitId", Form::UnitId,
+         &keys::ApplovinMax_android_InterstitialUnitId, nullptr},
+        {"ApplovinMax_android_RewardedUnitId", Form::UnitId, &keys::ApplovinMax_android_RewardedUnitId,
+         nullptr},
         {"ApplovinMax_ios_InterstitialUnitId", Form::Any, nullptr, &keys::ApplovinMax_ios_InterstitialUnitId},
         {"ApplovinMax_ios_RewardedUnitId", Form::Any, nullptr, &keys::ApplovinMax_ios_RewardedUnitId},
         {"MyTracker_SDK_KEY_ANDROID", Form::Any, &keys::MyTracker_SDK_KEY_ANDROID, nullptr},
@@ -93,8 +99,7 @@ void keys::LoadFromSettings()
 {
     const nlohmann::json& settings = engine::Settings::Get("Services");
     const nlohmann::json* section = nullptr;
-    if (settings.is_object() && settings.contains("keys"))
-        section = &settings["keys"];
+    if (settings.is_object() && settings.contains("keys")) section = &settings["keys"];
     const std::string file = engine::Settings::FileOf("Services");
     std::vector<std::string> faults;
     for (const Field& field : Fields())
@@ -117,8 +122,7 @@ void keys::LoadFromSettings()
         else
             *field.Optional = value;
     }
-    if (!faults.empty())
-        throw engine::ContentError(faults);
+    if (!faults.empty()) throw engine::ContentError(faults);
 }
 
 void keys::Awake()

@@ -51,8 +51,7 @@ void UIManager::OnBack()
         return;
     }
     const GameManager* game = GameManager::Instance();
-    if (game && game->Stage() == GameManager::GameStage::Menu)
-        engine::Application::Quit();
+    if (game && game->Stage() == GameManager::GameStage::Menu) engine::Application::Quit();
 }
 
 void UIManager::OnDestroy()

@@ -1,7 +1,7 @@
 #include "Harness.h"
+#include "engine/prefs/Prefs.h"
 #include <algorithm>
 #include <fstream>
-#include "engine/prefs/Prefs.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -20,8 +20,7 @@ std::vector<nlohmann::json> TraceLines(const std::filesystem::path& file, const 
     for (std::string line; std::getline(in, line);)
     {
         nlohmann::json parsed = nlohmann::json::parse(line);
-        if (parsed["ev"] == kind)
-            found.push_back(std::move(parsed));
+        if (parsed["ev"] == kind) found.push_back(std::move(parsed));
     }
     return found;
 }
@@ -31,8 +30,7 @@ std::vector<std::string> SummaryLines(const std::string& out)
     std::vector<std::string> lines;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);)
-        if (line.rfind("level ", 0) == 0)
-            lines.push_back(line);
+        if (line.rfind("level ", 0) == 0) lines.push_back(line);
     return lines;
 }
 
@@ -53,8 +51,7 @@ std::vector<int> LevelsWithDefenders()
     for (const auto& entry : std::filesystem::directory_iterator(Content / "Prefabs" / "Levels"))
     {
         const std::string text = ReadFile(entry.path());
-        if (text.find("Prefabs/Defender") == std::string::npos)
-            continue;
+        if (text.find("Prefabs/Defender") == std::string::npos) continue;
         const std::string stem = entry.path().stem().string(); // Level_07
         levels.push_back(std::stoi(stem.substr(stem.find('_') + 1)));
     }
@@ -65,7 +62,8 @@ std::vector<int> LevelsWithDefenders()
 std::string RunBot(const std::string& arguments, const std::filesystem::path& data, RunResult& result)
 {
     const std::filesystem::path trace = data / "trace.jsonl";
-    result = RunGame("--headless --data '" + data.string() + "' --trace '" + trace.string() + "' " + arguments, data);
+    result = RunGame(
+        "--headless --data '" + data.string() + "' --trace '" + trace.string() + "' " + arguments, data);
     return trace.string();
 }
 } // namespace
@@ -79,7 +77,8 @@ TEST(Autoplayer, WinsEveryLevelInARowAndStopsAtTheNextSpawn)
     EXPECT_EQ(result.Status, 0) << result.Stdout << result.Stderr;
     ASSERT_EQ(summary.size(), 15u) << result.Stdout;
     for (int level = 1; level <= 15; ++level)
-        EXPECT_EQ(summary[level - 1].rfind("level " + std::to_string(level) + ": won", 0), 0u) << summary[level - 1];
+        EXPECT_EQ(summary[level - 1].rfind("level " + std::to_string(level) + ": won", 0), 0u)
+            << summary[level - 1];
 
     // Every level was played once, and after the last one the game came round to level 1 again.
     std::vector<int> started;
@@ -106,7 +105,8 @@ TEST(Autoplayer, TacklesEndInAFallOnEveryLevelWithADefender)
         EXPECT_EQ(result.Status, 0) << result.Stdout << result.Stderr;
         const std::vector<std::string> summary = SummaryLines(result.Stdout);
         ASSERT_EQ(summary.size(), 1u) << result.Stdout;
-        EXPECT_EQ(summary[0].rfind("level " + std::to_string(level) + ": lost by a fall", 0), 0u) << summary[0];
+        EXPECT_EQ(summary[0].rfind("level " + std::to_string(level) + ": lost by a fall", 0), 0u)
+            << summary[0];
         EXPECT_TRUE(TraceLines(trace, "kick").empty()) << "brought down before the kicking zone";
         // A loss spawns the same level again.
         const auto started = TraceLines(trace, "level_started");
@@ -160,7 +160,8 @@ TEST(Autoplayer, RefusesToShareThePointerWithAnInputFile)
 {
     const std::filesystem::path data = ScratchFolder("bot-args");
     std::ofstream(data / "input.json") << R"({"events": []})";
-    const RunResult result = RunGame("--headless --bot win --input '" + (data / "input.json").string() + "'", data);
+    const RunResult result =
+        RunGame("--headless --bot win --input '" + (data / "input.json").string() + "'", data);
     EXPECT_EQ(result.Status, 2);
     EXPECT_NE(result.Stderr.find("--bot and --input"), std::string::npos) << result.Stderr;
 }
@@ -176,7 +177,8 @@ TEST(Autoplayer, ARecordedRunReplaysFromItsTimelineToTheSameTrace)
 
     // The same pointer, from the file this time: the same game, frame for frame.
     const std::filesystem::path replayed = ScratchFolder("bot-replay");
-    const std::filesystem::path second = RunBot("--levels 1 --input '" + timeline.string() + "'", replayed, result);
+    const std::filesystem::path second =
+        RunBot("--levels 1 --input '" + timeline.string() + "'", replayed, result);
     ASSERT_EQ(result.Status, 0) << result.Stderr;
     EXPECT_FALSE(ReadFile(first).empty());
     EXPECT_EQ(ReadFile(first), ReadFile(second));

@@ -5,7 +5,10 @@
 
 namespace
 {
-std::size_t Lines(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t Lines(const std::string& text)
+{
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 } // namespace
 
 TEST(CommandLineTest, TheSceneLoadsHeadlessAndACleanRunExitsZero)
@@ -19,8 +22,9 @@ TEST(CommandLineTest, TheSceneLoadsHeadlessAndACleanRunExitsZero)
 TEST(CommandLineTest, BadArgumentsExitTwoWithOneLine)
 {
     const auto dir = ScratchFolder("args");
-    const char* cases[] = {"--bogus", "--frames", "--frames -1", "--frames 10 --seconds 2", "--seconds abc",
-                           "--bot fly", "--levels 0", "--screenshot x.png", "--content /nonexistent/folder"};
+    const char* cases[] = {
+        "--bogus",   "--frames",   "--frames -1",        "--frames 10 --seconds 2",      "--seconds abc",
+        "--bot fly", "--levels 0", "--screenshot x.png", "--content /nonexistent/folder"};
     for (const char* args : cases)
     {
         const RunResult run = RunGame(std::string("--headless ") + args, dir);
@@ -34,7 +38,8 @@ TEST(CommandLineTest, BadContentExitsTwoNamingTheFileAndPath)
 {
     const auto dir = ScratchFolder("content");
     std::filesystem::create_directories(dir / "content" / "Scenes");
-    const std::string content = "--content '" + (dir / "content").string() + "' --data '" + (dir / "data").string() + "'";
+    const std::string content =
+        "--content '" + (dir / "content").string() + "' --data '" + (dir / "data").string() + "'";
     struct Case
     {
         const char* Scene;
@@ -58,5 +63,6 @@ TEST(CommandLineTest, BadContentExitsTwoNamingTheFileAndPath)
     std::filesystem::remove(dir / "content" / "Scenes" / "Game.json");
     const RunResult missing = RunGame("--headless --frames 1 " + content, dir);
     EXPECT_EQ(missing.Status, 2);
-    EXPECT_NE(missing.Stderr.find("Game.json: the scene file is missing"), std::string::npos) << missing.Stderr;
+    EXPECT_NE(missing.Stderr.find("Game.json: the scene file is missing"), std::string::npos)
+        << missing.Stderr;
 }

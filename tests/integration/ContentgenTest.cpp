@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 namespace
 {
 const fs::path Content = fs::path(GOALRUSH_SOURCE_DIR) / "content";
-const char* const GeneratedFolders[] = {"Models", "Animations", "Animators", "UI/Icons", "Scenery", "Textures"};
+const char* const GeneratedFolders[] = {"Models",   "Animations", "Animators",
+                                        "UI/Icons", "Scenery",    "Textures"};
 
 /// The humanoid bones and their parents, as every character model and clip lays them out.
 const std::array<std::pair<const char*, const char*>, 19> Skeleton = {{

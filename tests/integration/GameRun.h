@@ -4,13 +4,13 @@
 #include "engine/app/Application.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/input/ScriptedInputSource.h"
 #include "engine/input/Screen.h"
+#include "engine/input/ScriptedInputSource.h"
 #include "engine/net/ScriptedTransport.h"
 #include "engine/net/WebClient.h"
 #include "engine/sdk/ScriptedAdMediation.h"
-#include "services/MonetizationManager.h"
 #include "engine/ui/RectTransform.h"
+#include "services/MonetizationManager.h"
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -39,7 +39,8 @@ public:
     {
         engine::ApplicationOptions options;
         options.Headless = true;
-        options.ContentFolder = content.empty() ? std::filesystem::path(GOALRUSH_SOURCE_DIR) / "content" : content;
+        options.ContentFolder =
+            content.empty() ? std::filesystem::path(GOALRUSH_SOURCE_DIR) / "content" : content;
         options.DataFolder = dataFolder;
         options.Seed = 7;
         m_TraceFile = dataFolder / "trace.jsonl";
@@ -108,8 +109,7 @@ public:
     {
         engine::GameObject* object = m_App->GetWorld().Find(path);
         const engine::RectTransform* rect = object ? object->GetComponent<engine::RectTransform>() : nullptr;
-        if (!rect || !object->ActiveInHierarchy())
-            return false;
+        if (!rect || !object->ActiveInHierarchy()) return false;
         const glm::vec2 centre = rect->ScreenRect().Center();
         const glm::vec2 at{centre.x / static_cast<float>(engine::Screen::Width()),
                            1.0f - centre.y / static_cast<float>(engine::Screen::Height())};
@@ -137,8 +137,7 @@ public:
     {
         std::vector<nlohmann::json> found;
         for (nlohmann::json& line : Lines())
-            if (line["ev"] == kind)
-                found.push_back(std::move(line));
+            if (line["ev"] == kind) found.push_back(std::move(line));
         return found;
     }
 

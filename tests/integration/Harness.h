@@ -49,7 +49,8 @@ inline RunResult RunGame(const std::string& arguments, const std::filesystem::pa
 {
     const std::filesystem::path out = scratch / "stdout.txt";
     const std::filesystem::path err = scratch / "stderr.txt";
-    const std::string command = "'" + GameBinary() + "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const std::string command =
+        "'" + GameBinary() + "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
     const int raw = std::system(command.c_str());
     RunResult result;
     result.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

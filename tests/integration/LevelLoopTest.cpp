@@ -16,7 +16,10 @@ namespace
 constexpr double Frame = engine::Application::HeadlessFrameTime;
 
 /// A tap on the pitch, away from every control.
-void TapPitch(GameRun& run) { run.Tap(0.5f, 0.6f); }
+void TapPitch(GameRun& run)
+{
+    run.Tap(0.5f, 0.6f);
+}
 
 /// Starts the level with a tap and reports a result once he is running.
 double PlayTo(GameRun& run, bool win)
@@ -33,8 +36,7 @@ std::vector<nlohmann::json> Windows(GameRun& run, const std::string& name)
 {
     std::vector<nlohmann::json> found;
     for (nlohmann::json& line : run.Lines("window"))
-        if (line["name"] == name)
-            found.push_back(std::move(line));
+        if (line["name"] == name) found.push_back(std::move(line));
     return found;
 }
 
@@ -191,16 +193,19 @@ TEST(LevelLoopTest, BadCatalogueContentStopsStartUpNamingTheFile)
         const char* Expected;
     };
     const Case cases[] = {
-        {"missing level 1", [](const std::filesystem::path& c) { std::filesystem::remove(c / "Levels/Level_01.json"); },
+        {"missing level 1",
+         [](const std::filesystem::path& c) { std::filesystem::remove(c / "Levels/Level_01.json"); },
          "no level is numbered 1"},
         {"two levels with one number",
-         [](const std::filesystem::path& c) {
+         [](const std::filesystem::path& c)
+         {
              std::ofstream(c / "Levels/Level_02.json")
                  << R"({"type": "LevelData", "index": 1, "levelObjectTemplate": {"asset": "Prefabs/Levels/Level_02"}})";
          },
          "Level_02.json: /index: level number 1 is already used"},
         {"a skin template that does not exist",
-         [](const std::filesystem::path& c) {
+         [](const std::filesystem::path& c)
+         {
              std::ofstream(c / "Skins/Brisko.json")
                  << R"({"type": "SkinData", "m_Price": 100, "m_SortIndex": 1, "m_Template": {"asset": "Prefabs/Skins/Nobody"}})";
          },

@@ -11,8 +11,8 @@ namespace contentgen
 {
 
 /// Builds one glTF 2.0 file with a single embedded buffer: nodes, vertex-coloured meshes (with
-/// texture coordinates where the mesh has them) and linear animations. Numbers are quantised before they are written, so the output is the same
-/// bytes on every run.
+/// texture coordinates where the mesh has them) and linear animations. Numbers are quantised before they are
+/// written, so the output is the same bytes on every run.
 class GltfDocument
 {
 public:

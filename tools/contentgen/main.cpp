@@ -1,5 +1,6 @@
 // contentgen: writes the built-in character and ball models, their clips, the animator
-// controllers, the shop icons and the stadium into a content folder. Output is deterministic: run it again and git stays clean.
+// controllers, the shop icons and the stadium into a content folder. Output is deterministic: run it again
+// and git stays clean.
 //
 //   contentgen --out DIR      write Models/, Animations/, Animators/, UI/Icons/, Scenery/ and
 //                             Textures/ under DIR

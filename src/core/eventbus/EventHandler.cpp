@@ -1,7 +1,7 @@
 #include "core/eventbus/EventHandler.h"
 #include "core/eventbus/ActionTable.h"
-#include <unordered_map>
 #include "engine/app/Startup.h"
+#include <unordered_map>
 
 namespace eventbus
 {

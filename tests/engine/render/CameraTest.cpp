@@ -1,9 +1,9 @@
+#include "engine/render/Camera.h"
 #include "engine/core/World.h"
 #include "engine/input/Screen.h"
-#include "engine/render/Camera.h"
 
-#include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
 
 using namespace engine;
 

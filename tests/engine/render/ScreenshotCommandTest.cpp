@@ -19,8 +19,7 @@ std::string Binary()
 /// played headless to a moment, rendered offscreen with either GL dialect, saved as a PNG.
 TEST(ScreenshotCommandTest, WritesAPortraitPngOfTheSceneWithGlAndGles)
 {
-    if (!std::filesystem::exists(Binary()))
-        GTEST_SKIP() << "no game binary at " << Binary();
+    if (!std::filesystem::exists(Binary())) GTEST_SKIP() << "no game binary at " << Binary();
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("goalrush-screenshot-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);

@@ -1,8 +1,8 @@
+#include "services/keys.h"
 #include "engine/app/Settings.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/reflect/ContentError.h"
-#include "services/keys.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -65,7 +65,8 @@ TEST(KeysTest, AValueOfTheWrongFormNamesFileAndFieldButNeverTheValue)
         catch (const engine::ContentError& e)
         {
             const std::string message = e.what();
-            EXPECT_NE(message.find("content/Settings/Services.json: /keys/" + std::string(c.Field)), std::string::npos)
+            EXPECT_NE(message.find("content/Settings/Services.json: /keys/" + std::string(c.Field)),
+                      std::string::npos)
                 << message;
             EXPECT_EQ(message.find(c.Value), std::string::npos) << "the value leaked: " << message;
         }

@@ -1,9 +1,9 @@
+#include "services/MonetizationInitializer.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Template.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "services/MonetizationEventHandler.h"
-#include "services/MonetizationInitializer.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -22,7 +22,8 @@ protected:
                  ("goalrush-init-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_Root / "Prefabs");
-        std::ofstream(m_Root / "Prefabs" / "ServiceA.json") << R"({"name": "ServiceA", "position": [1, 2, 3]})";
+        std::ofstream(m_Root / "Prefabs" / "ServiceA.json")
+            << R"({"name": "ServiceA", "position": [1, 2, 3]})";
         std::ofstream(m_Root / "Prefabs" / "ServiceB.json") << R"({"name": "ServiceB"})";
         std::ofstream(m_Root / "Prefabs" / "Initializer.json") << R"({"name": "Init", "components": [
             {"type": "MonetizationInitializer",

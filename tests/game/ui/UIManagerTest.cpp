@@ -82,9 +82,10 @@ TEST_P(UIManagerPointerTest, ATapOutsideButtonsStartsTheLevelAndATapOnAButtonDoe
     EXPECT_EQ(m_Game->Stage(), Stage::Menu);
     EXPECT_EQ(StartsSoFar(), 0);
 
-    // The rest of the HUD, the hint and the menu's own label take no hits: tapping on them is tapping the pitch.
-    const char* pitch[] = {"Menu/TapToPlay",         "HUD/Level",          "HUD/LevelProgressBar",
-                           "TutorialStage1/Caption", "TutorialStage1/Hand"};
+    // The rest of the HUD, the hint and the menu's own label take no hits: tapping on them is tapping the
+    // pitch.
+    const char* pitch[] = {"Menu/TapToPlay", "HUD/Level", "HUD/LevelProgressBar", "TutorialStage1/Caption",
+                           "TutorialStage1/Hand"};
     for (const char* place : pitch)
     {
         SCOPED_TRACE(place);

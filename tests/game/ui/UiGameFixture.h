@@ -69,7 +69,8 @@ protected:
         // The canvas and what it refers to: its icons and the shop preview's animator with its clips.
         for (const char* folder : {"Prefabs/UI", "UI/Icons", "Animators", "Animations"})
             for (const auto& entry : std::filesystem::directory_iterator(RealContent() / folder))
-                m_Content.Write(std::string(folder) + "/" + entry.path().filename().string(), ReadFile(entry.path()));
+                m_Content.Write(std::string(folder) + "/" + entry.path().filename().string(),
+                                ReadFile(entry.path()));
         m_Content.Write("Prefabs/TestLevel.json", R"({"name": "TestLevel",
             "components": [{"type": "LevelObject", "m_Start": {"ref": "Start"}}],
             "children": [{"name": "Start", "position": [0, 0, 2]}]})");
