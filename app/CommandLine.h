@@ -26,6 +26,8 @@ struct CommandLine
     std::optional<double> ScreenshotAt;
     bool Gles = false;
     bool Help = false;
+    /// --ui-dump: where to write the visible UI at the end of the run.
+    std::string UiDumpFile;
 
     /// Parses argv; throws UsageError naming the faulty argument.
     static CommandLine Parse(const std::vector<std::string>& arguments, const std::string& executable);

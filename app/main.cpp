@@ -2,6 +2,7 @@
 #include "CommandLine.h"
 #include "LevelLimit.h"
 #include "TraceObserver.h"
+#include "UiDump.h"
 #include "engine/app/Application.h"
 #include "engine/app/Window.h"
 #include "engine/input/Input.h"
@@ -67,6 +68,11 @@ int main(int argc, char** argv)
             options.Gles = line.Gles;
             options.Offscreen = screenshot;
             options.VSyncCount = engine::Application::VSyncCount();
+            if (line.App.ScreenSize)
+            {
+                options.Width = line.App.ScreenSize->x;
+                options.Height = line.App.ScreenSize->y;
+            }
             app.AttachWindow(engine::Window::Open(options));
             app.SetRenderer(std::make_unique<engine::GlRenderer>(
                 screenshot ? engine::GlRenderer::Target::Offscreen : engine::GlRenderer::Target::Window));
@@ -124,6 +130,8 @@ int main(int argc, char** argv)
             status = bot->AllIntended() ? 0 : 1;
             bot.reset();
         }
+        if (!line.UiDumpFile.empty() && !UiDump::Write(app.GetWorld(), line.UiDumpFile))
+            return Fail("cannot write the UI dump " + line.UiDumpFile);
         if (screenshot)
         {
             engine::PixelBuffer pixels;

@@ -136,16 +136,9 @@ void Application::Start()
         m_SdlInput = sdl.get();
         Input::SetSource(std::move(sdl));
     }
-    if (Interactive())
-    {
-        const glm::ivec2 drawable = m_Window->DrawableSize();
-        Screen::SetSize(drawable.x, drawable.y);
-        if (m_SdlInput)
-        {
-            const glm::ivec2 units = m_Window->WindowSize();
-            m_SdlInput->SetWindowSize(units == drawable ? 0 : units.x, units == drawable ? 0 : units.y);
-        }
-    }
+    if (m_Options.ScreenSize && !Interactive())
+        Screen::SetSize(m_Options.ScreenSize->x, m_Options.ScreenSize->y);
+    if (Interactive()) FollowWindowSize();
     Input::Attach(*m_World);
     ApplyPhysicsSettings();
     // Process-wide state (the event bus, service flags) starts clean before any hook can run.
@@ -238,16 +231,10 @@ void Application::PumpEvents()
             m_QuitRequested = true;
             break;
         case SDL_WINDOWEVENT:
+            // The canvases and cameras read the screen each frame, so the layout follows in the
+            // frame that this event starts.
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            {
-                const glm::ivec2 drawable = m_Window->DrawableSize();
-                Screen::SetSize(drawable.x, drawable.y);
-                if (SdlInputSource* sdl = LiveSdlInput())
-                {
-                    const glm::ivec2 units = m_Window->WindowSize();
-                    sdl->SetWindowSize(units == drawable ? 0 : units.x, units == drawable ? 0 : units.y);
-                }
-            }
+                FollowWindowSize();
             else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                 m_World->NotifyFocus(true);
             else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
@@ -264,6 +251,17 @@ void Application::PumpEvents()
             break;
         }
         if (SdlInputSource* sdl = LiveSdlInput()) sdl->Feed(event);
+    }
+}
+
+void Application::FollowWindowSize()
+{
+    const glm::ivec2 drawable = m_Window->DrawableSize();
+    Screen::SetSize(drawable.x, drawable.y);
+    if (SdlInputSource* sdl = LiveSdlInput())
+    {
+        const glm::ivec2 units = m_Window->WindowSize();
+        sdl->SetWindowSize(units == drawable ? 0 : units.x, units == drawable ? 0 : units.y);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ struct ApplicationOptions
     std::string ScenePath = "Scenes/Game";
     std::filesystem::path InputFile; ///< scripted pointer and key timeline; empty = no scripted input
     bool ResetProgress = false;
+    /// The screen in pixels (`--size`): a headless or offscreen run has this screen, a windowed
+    /// run opens its window at it. Unset: the window's size, or a portrait phone's headless.
+    std::optional<glm::ivec2> ScreenSize;
 };
 
 /// Runs the game: start-up phase, settings, preferences, content, the scene, then the frame loop.
@@ -94,6 +98,8 @@ private:
     bool Interactive() const;
     /// Hands SDL's events to the input source, the screen size, focus, F11 and Escape.
     void PumpEvents();
+    /// The screen (and the mouse's scale on high-density displays) from the window's size now.
+    void FollowWindowSize();
     /// Sleeps out the rest of the frame when vertical sync does not pace it.
     void Pace();
 

@@ -68,6 +68,9 @@ AdOverlay& AdOverlay::Open(World& world, AdKind kind, const HouseAdCreative& cre
     world.DontDestroyOnLoad(root);
     Canvas& canvas = root.AddComponent<Canvas>();
     canvas.SetSortingOrder(SortingOrder);
+    // Laid out by fractions of the screen, on at least the reference's room in both directions,
+    // so a landscape window gets a wide ad rather than one squashed into its height.
+    canvas.SetMatchMode(Canvas::ScreenMatchMode::Expand);
     AdOverlay& overlay = root.AddComponent<AdOverlay>();
     overlay.m_Kind = kind;
     overlay.m_Seconds = seconds < 0.0 ? 0.0 : seconds;

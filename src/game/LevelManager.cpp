@@ -152,6 +152,13 @@ void LevelManager::StartLevel()
     RefreshSkins();
 }
 
+int LevelManager::LevelAfter(int level)
+{
+    if (!m_IsInitialized) Initialize();
+    const int next = level == std::numeric_limits<int>::max() ? SaveManager::StartLevel : level + 1;
+    return Levels.contains(next) ? next : SaveManager::StartLevel;
+}
+
 void LevelManager::OnLevelPassed()
 {
     if (!m_IsInitialized) Initialize();

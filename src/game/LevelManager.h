@@ -29,6 +29,9 @@ public:
     /// selected skins when they start); the level itself stays.
     void RefreshSkins();
 
+    /// The number of the level that follows `level` when it is passed: the next number, or level 1
+    /// after the last one (or where the catalogue has a gap); loads the catalogue first if needed.
+    int LevelAfter(int level);
     /// The level being played; loads the catalogue first if needed.
     const LevelData* CurrentLevel();
     PlayerCharacter* Player() const { return m_Player.Get(); }

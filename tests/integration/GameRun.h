@@ -101,6 +101,17 @@ public:
         m_Input->Push(engine::TimelineEvent::PointerUp(now + 0.1));
     }
 
+    /// A drag from one screen fraction to another (origin top-left) over `seconds`, held still
+    /// for a moment at the end so that nothing glides on after the release.
+    void Drag(glm::vec2 from, glm::vec2 to, double seconds)
+    {
+        const double now = Now();
+        m_Input->Push(engine::TimelineEvent::PointerDown(now, from));
+        m_Input->Push(engine::TimelineEvent::PointerMove(now + seconds, to));
+        m_Input->Push(engine::TimelineEvent::PointerMove(now + seconds + 0.3, to));
+        m_Input->Push(engine::TimelineEvent::PointerUp(now + seconds + 0.35));
+    }
+
     /// A tap on the middle of a UI object found by its path from the scene root ("A/B/C"), as
     /// the player would tap what they see there. False when there is no such object on screen.
     /// Pressed and released at the same moment (applied in two frames): the scripted timeline
@@ -118,6 +129,8 @@ public:
         m_Input->Push(engine::TimelineEvent::PointerUp(now));
         return true;
     }
+
+    engine::World& World() { return m_App->GetWorld(); }
 
     /// Seconds on the pointer's clock (real time, which goes on while an ad pauses the game).
     double Now() const { return m_App->GetWorld().GetClock().UnscaledTime; }

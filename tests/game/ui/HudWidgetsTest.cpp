@@ -134,20 +134,20 @@ TEST_F(HudWidgetsTest, TheCoinLabelShowsTheBalanceWhileEnabledAndCatchesUpWhenEn
         [](nlohmann::json& canvas)
         {
             // Authored with a placeholder, so that showing the balance 0 is the label's own doing.
-            nlohmann::json& value = Child(Child(canvas, "HUD"), "Coins")["children"][1];
+            nlohmann::json& value = Child(canvas, "Coins")["children"][1];
             ASSERT_EQ(value["name"], "Value");
             ComponentJson(value, "TextLabel")["text"] = "?";
         });
-    EXPECT_EQ(Text("HUD/Coins/Value"), "0");
+    EXPECT_EQ(Text("Coins/Value"), "0");
     Coins::SetValue(42);
-    EXPECT_EQ(Text("HUD/Coins/Value"), "42");
+    EXPECT_EQ(Text("Coins/Value"), "42");
 
-    Find("HUD/Coins").SetActive(false);
+    Find("Coins").SetActive(false);
     Coins::SetValue(7);
-    EXPECT_EQ(Text("HUD/Coins/Value"), "42") << "a hidden label does not listen";
-    Find("HUD/Coins").SetActive(true);
-    EXPECT_EQ(Text("HUD/Coins/Value"), "7");
+    EXPECT_EQ(Text("Coins/Value"), "42") << "a hidden label does not listen";
+    Find("Coins").SetActive(true);
+    EXPECT_EQ(Text("Coins/Value"), "7");
 
     Coins::SetValue(-5);
-    EXPECT_EQ(Text("HUD/Coins/Value"), "7");
+    EXPECT_EQ(Text("Coins/Value"), "7");
 }
