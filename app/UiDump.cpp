@@ -78,12 +78,13 @@ nlohmann::json UiDump::Collect(const engine::World& world)
                                  : graphic.DrawColor().w > 0.0f;
         ++order;
         if ((!drawn && !pointer) || rect.Size.x <= 0.0f || rect.Size.y <= 0.0f) continue;
-        nlohmann::json element = {{"name", graphic.GetGameObject().Path()},
-                                  {"rect", TopLeft(rect)},
-                                  {"pointer", pointer},
-                                  {"layer", item.SortingOrder},
-                                  {"order", order},
-                                  {"alpha", std::round(static_cast<double>(graphic.DrawColor().w) * 100.0) / 100.0}};
+        nlohmann::json element = {
+            {"name", graphic.GetGameObject().Path()},
+            {"rect", TopLeft(rect)},
+            {"pointer", pointer},
+            {"layer", item.SortingOrder},
+            {"order", order},
+            {"alpha", std::round(static_cast<double>(graphic.DrawColor().w) * 100.0) / 100.0}};
         if (pointer) element["hit"] = TapLandsOn(*events, rect);
         if (label)
         {
@@ -95,7 +96,8 @@ nlohmann::json UiDump::Collect(const engine::World& world)
         if (item.Clipped && rect != full) element["clipped"] = true;
         elements.push_back(std::move(element));
     }
-    return {{"screen", {engine::Screen::Width(), engine::Screen::Height()}}, {"elements", std::move(elements)}};
+    return {{"screen", {engine::Screen::Width(), engine::Screen::Height()}},
+            {"elements", std::move(elements)}};
 }
 
 bool UiDump::Write(const engine::World& world, const std::string& file)

@@ -25,7 +25,8 @@ void ColumnFitter::Fit()
     // layout pass runs this every frame.
     const glm::vec2 anchorMin(0.0f, rect->AnchorMin().y);
     const glm::vec2 anchorMax(1.0f, rect->AnchorMax().y);
-    if (rect->AnchorMin() != anchorMin || rect->AnchorMax() != anchorMax) rect->SetAnchors(anchorMin, anchorMax);
+    if (rect->AnchorMin() != anchorMin || rect->AnchorMax() != anchorMax)
+        rect->SetAnchors(anchorMin, anchorMax);
     rect->SetPivot({0.5f, rect->Pivot().y});
     rect->SetAnchoredPosition({0.0f, rect->AnchoredPosition().y});
     rect->SetSizeDelta({width - room.x, rect->SizeDelta().y});

@@ -33,7 +33,8 @@ bool Overlaps(const Box& a, const Box& b, double tolerance)
 bool Inside(const Box& inner, const Box& outer, double tolerance)
 {
     return inner.X >= outer.X - tolerance && inner.Y >= outer.Y - tolerance &&
-           inner.X + inner.W <= outer.X + outer.W + tolerance && inner.Y + inner.H <= outer.Y + outer.H + tolerance;
+           inner.X + inner.W <= outer.X + outer.W + tolerance &&
+           inner.Y + inner.H <= outer.Y + outer.H + tolerance;
 }
 
 std::string Describe(const Box& box)
@@ -162,17 +163,20 @@ void UiLayoutRules::CheckHidden(const nlohmann::json& elements, const std::strin
         std::size_t first = elements.size();
         std::string owner;
         for (std::size_t i = 0; i < elements.size() && first == elements.size(); ++i)
-            if (owner = OwnerMatching(window.Name, elements[i]["name"].get<std::string>()); !owner.empty()) first = i;
+            if (owner = OwnerMatching(window.Name, elements[i]["name"].get<std::string>()); !owner.empty())
+                first = i;
         if (owner.empty()) continue;
         for (std::size_t i = 0; i < first; ++i)
         {
             const Box seen = Seen(elements[i]);
             bool hidden = false;
             for (std::size_t j = first; j < elements.size() && !hidden; ++j)
-                hidden = IsPartOf(elements[j]["name"].get<std::string>(), owner) && !elements[j].contains("text") &&
-                         elements[j].value("alpha", 0.0) >= window.Hides && Inside(seen, BoxOf(elements[j]["rect"]), 0.0);
+                hidden = IsPartOf(elements[j]["name"].get<std::string>(), owner) &&
+                         !elements[j].contains("text") && elements[j].value("alpha", 0.0) >= window.Hides &&
+                         Inside(seen, BoxOf(elements[j]["rect"]), 0.0);
             if (!hidden)
-                faults.push_back(where + ": " + NameOf(elements[i]) + " " + Describe(seen) + " shows through " + owner);
+                faults.push_back(where + ": " + NameOf(elements[i]) + " " + Describe(seen) +
+                                 " shows through " + owner);
         }
     }
 }

@@ -11,13 +11,12 @@
 /// The file: {"tolerance": pixels,
 /// "windows": [{"name": PATTERN, "hides": ALPHA, "spares": [PATTERN...], "why": ...}],
 /// "overlaps": [{"over": PATTERN, "under": PATTERN, "why": ...} or {"within": PATTERN, "why": ...}]}.
-/// A window may cover whatever was drawn before it but what it "spares"; one that "hides" must lie over all of
-/// it: everything drawn before it lies wholly inside one of its images at least that opaque (so
-/// nothing shows through a gap between its parts). "over" may lie on "under" when drawn after
-/// it; "{under}" in "over" stands for the name of the element under (so "{under}/**" is a part
-/// of it). Elements below one object matching "within" may overlap each other. Patterns match
-/// object paths: "*" one name or part of one, "**" any number of names; "A/**" is A and all
-/// below it.
+/// A window may cover whatever was drawn before it but what it "spares"; one that "hides" must lie over all
+/// of it: everything drawn before it lies wholly inside one of its images at least that opaque (so nothing
+/// shows through a gap between its parts). "over" may lie on "under" when drawn after it; "{under}" in "over"
+/// stands for the name of the element under (so "{under}/**" is a part of it). Elements below one object
+/// matching "within" may overlap each other. Patterns match object paths: "*" one name or part of one, "**"
+/// any number of names; "A/**" is A and all below it.
 class UiLayoutRules
 {
 public:

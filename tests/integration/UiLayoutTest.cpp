@@ -195,7 +195,8 @@ public:
 private:
     const engine::RectTransform* TileOf(const std::string& scroll, const BaseSkinData& item) const
     {
-        for (const engine::Transform* tile : m_Run.World().Find(scroll + "/Content")->GetTransform().Children())
+        for (const engine::Transform* tile :
+             m_Run.World().Find(scroll + "/Content")->GetTransform().Children())
         {
             const engine::GameObject& object = tile->GetGameObject();
             if (!object.IsDestroyRequested() && object.GetComponent<UIShopItem>()->Skin() == &item)
@@ -263,7 +264,8 @@ TEST_P(UiLayoutTest, EveryWindowFitsTheScreenWithNothingInTheWay)
     ASSERT_TRUE(walk.RunUntil([&] { return !walk.Shown("AdOverlay"); }, 2.0));
 
     ASSERT_TRUE(run.TapObject("Monetization/ShareCanvas/Buttons/Share/Button"));
-    ASSERT_TRUE(walk.RunUntil([&] { return walk.Shown("Monetization/ShareCanvas/Buttons/LinkCopied"); }, 1.0));
+    ASSERT_TRUE(
+        walk.RunUntil([&] { return walk.Shown("Monetization/ShareCanvas/Buttons/LinkCopied"); }, 1.0));
     walk.Run(2.0);
 
     ASSERT_TRUE(run.TapObject("Canvas/Menu/ShopButtons/Skins"));
@@ -282,7 +284,8 @@ TEST_P(UiLayoutTest, EveryWindowFitsTheScreenWithNothingInTheWay)
         winner.AttachToScene();
         const auto menuAgain = [&]
         {
-            return !winner.Outcomes().empty() && GameManager::Instance()->Stage() == GameManager::GameStage::Menu &&
+            return !winner.Outcomes().empty() &&
+                   GameManager::Instance()->Stage() == GameManager::GameStage::Menu &&
                    !walk.Shown("AdOverlay") && !walk.Shown("Monetization/PopupCanvas/Popup_Rate");
         };
         ASSERT_TRUE(walk.RunUntil(menuAgain, 120.0, &winner)) << Name(shape) << ": the level was not won";
@@ -295,17 +298,20 @@ TEST_P(UiLayoutTest, EveryWindowFitsTheScreenWithNothingInTheWay)
         walk.Run(0.5);
     }
 
-    for (const char* state : {"menu + consent", "menu + ad", "menu + ad + ad close", "menu",
-                              "menu + share notice", "menu + shop players", "menu + shop balls", "run",
-                              "kicking + shot hint", "waiting + win", "menu + reward button", "waiting + lose"})
+    for (const char* state :
+         {"menu + consent", "menu + ad", "menu + ad + ad close", "menu", "menu + share notice",
+          "menu + shop players", "menu + shop balls", "run", "kicking + shot hint", "waiting + win",
+          "menu + reward button", "waiting + lose"})
         EXPECT_TRUE(walk.Seen().contains(state)) << Name(shape) << ": never saw " << state;
-    const bool rated = std::any_of(walk.Seen().begin(), walk.Seen().end(),
-                                   [](const std::string& s) { return s.find("rating") != std::string::npos; });
+    const bool rated =
+        std::any_of(walk.Seen().begin(), walk.Seen().end(),
+                    [](const std::string& s) { return s.find("rating") != std::string::npos; });
     EXPECT_TRUE(rated) << Name(shape) << ": never saw the rating window";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, UiLayoutTest, ::testing::ValuesIn(Shapes),
-                         [](const ::testing::TestParamInfo<Shape>& info) { return "Screen" + Name(info.param); });
+                         [](const ::testing::TestParamInfo<Shape>& info)
+                         { return "Screen" + Name(info.param); });
 
 // A window dragged to another shape: the very next frame is laid out for it, menu and shop alike.
 TEST(UiResizeTest, TheLayoutFollowsTheScreenOnTheNextFrame)
@@ -328,7 +334,8 @@ TEST(UiResizeTest, TheLayoutFollowsTheScreenOnTheNextFrame)
             walk.Frame();
             walk.Check(Name(shape) + (shop ? " shop" : " menu"));
             // The balance keeps to the top-right corner, a sign that the canvas took the new size.
-            const engine::Rect coins = run.World().Find("Canvas/Coins")->GetComponent<engine::RectTransform>()->ScreenRect();
+            const engine::Rect coins =
+                run.World().Find("Canvas/Coins")->GetComponent<engine::RectTransform>()->ScreenRect();
             EXPECT_GT(coins.Max().x, 0.95f * static_cast<float>(shape.Width)) << Name(shape);
             EXPECT_GT(coins.Max().y, 0.9f * static_cast<float>(shape.Height)) << Name(shape);
         }

@@ -1,6 +1,7 @@
 #include "UiGameFixture.h"
 #include "economy/Coins.h"
 #include "game/SaveManager.h"
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,21 @@ TEST_F(HudWidgetsTest, PassingTheLastLevelShowsLevelOneAndItsGroupAgain)
     m_Game->NextLevel();
     EXPECT_EQ(SaveManager::SavedLevel(), 1);
     EXPECT_EQ(Text("HUD/Level/Text"), "Level 1");
+    EXPECT_EQ(Bar(), (std::vector<Item>{Current(1), Next(2), Next(3), Next(4), Gift()}));
+}
+
+TEST_F(HudWidgetsTest, NearTheEndOfTheCatalogueTheBarShowsTheLevelThatReallyComesNext)
+{
+    // Seven levels: after level 7 comes level 1, not an eighth level that does not exist.
+    std::filesystem::remove(m_Content.Root() / "Levels/Level8.json");
+    SaveManager::SetSavedLevel(6);
+    SpawnCanvas();
+    Frame();
+    EXPECT_EQ(Bar(), (std::vector<Item>{Prev(5), Current(6), Next(7), Next(1), Gift()}));
+
+    m_Game->NextLevel();
+    EXPECT_EQ(Bar(), (std::vector<Item>{Prev(5), Prev(6), Current(7), Next(1), Gift()}));
+    m_Game->NextLevel();
     EXPECT_EQ(Bar(), (std::vector<Item>{Current(1), Next(2), Next(3), Next(4), Gift()}));
 }
 
