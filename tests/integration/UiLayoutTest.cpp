@@ -35,8 +35,9 @@ void PrintTo(const Shape& shape, std::ostream* out)
     *out << Name(shape);
 }
 
-/// From a tall phone to a landscape window.
-const Shape Shapes[] = {{540, 960}, {1080, 2400}, {1080, 1920}, {1536, 2048}, {2048, 1536}, {1920, 1080}};
+/// From a tall phone to a landscape window, and a square one.
+const Shape Shapes[] = {{540, 960},   {1080, 2400}, {1080, 1920}, {1536, 2048},
+                        {2048, 1536}, {1920, 1080}, {1200, 1200}};
 
 const char* const ShopPath = "Canvas/ShopWindow";
 const char* const AcceptPath = "Monetization/PopupCanvas/Popup_GDPR/Panel/Accept";
@@ -122,13 +123,15 @@ public:
             if (m_Faults.insert(fault).second) ADD_FAILURE() << fault;
     }
 
-    /// One frame, then a check if the screen changed, then the bot's turn (it acts on what it saw).
+    /// One frame, then a check if the screen changed or a while has passed (hints and coins
+    /// move), then the bot's turn (it acts on what it saw).
     void Frame(Autoplayer* bot = nullptr)
     {
         m_Run.Frame();
-        if (const std::string state = State(); state != m_Last)
+        if (const std::string state = State(); state != m_Last || m_Run.Now() >= m_NextCheck)
         {
             m_Last = state;
+            m_NextCheck = m_Run.Now() + CheckEvery;
             Check(state);
         }
         if (bot) bot->AfterFrame();
@@ -220,8 +223,12 @@ private:
         Run(1.2);
     }
 
+    /// Seconds between checks while the screen stays the same.
+    static constexpr double CheckEvery = 0.2;
+
     GameRun& m_Run;
     std::string m_Shape;
+    double m_NextCheck = 0.0;
     UiLayoutRules m_Rules;
     std::string m_Last;
     std::set<std::string> m_Seen;
