@@ -16,12 +16,6 @@ Box BoxOf(const nlohmann::json& value)
     return {value[0].get<double>(), value[1].get<double>(), value[2].get<double>(), value[3].get<double>()};
 }
 
-/// What the player sees of an element: a label's glyphs, anything else's rectangle.
-Box Seen(const nlohmann::json& element)
-{
-    return BoxOf(element.contains("ink") ? element["ink"] : element["rect"]);
-}
-
 /// Overlap wider and taller than the tolerance.
 bool Overlaps(const Box& a, const Box& b, double tolerance)
 {
@@ -41,13 +35,6 @@ std::string Describe(const Box& box)
 {
     const auto n = [](double v) { return std::to_string(static_cast<long>(v)); };
     return "[" + n(box.X) + ", " + n(box.Y) + ", " + n(box.W) + " x " + n(box.H) + "]";
-}
-
-std::string NameOf(const nlohmann::json& element)
-{
-    std::string name = element["name"].get<std::string>();
-    if (element.contains("text")) name += " \"" + element["text"].get<std::string>() + "\"";
-    return name;
 }
 
 bool IsPartOf(const std::string& path, const std::string& owner)
@@ -103,6 +90,30 @@ std::string OwnerMatching(const std::string& pattern, const std::string& path)
 }
 } // namespace
 
+struct UiLayoutRules::Element
+{
+    std::string Name;
+    /// The name with the label's text, for the faults.
+    std::string Shown;
+    Box Rect;
+    /// What the player sees of it: a label's glyphs, anything else's rectangle.
+    Box Seen;
+    bool HasInk = false;
+    bool IsText = false;
+    double Alpha = 0.0;
+    bool TakesPointer = false;
+    std::string Hit;
+
+    explicit Element(const nlohmann::json& e)
+        : Name(e["name"].get<std::string>()), Rect(BoxOf(e["rect"])), Seen(Rect), HasInk(e.contains("ink")),
+          IsText(e.contains("text")), Alpha(e.value("alpha", 0.0)), TakesPointer(e.contains("hit"))
+    {
+        Shown = IsText ? Name + " \"" + e["text"].get<std::string>() + "\"" : Name;
+        if (HasInk) Seen = BoxOf(e["ink"]);
+        if (TakesPointer) Hit = e["hit"].get<std::string>();
+    }
+};
+
 bool UiLayoutRules::Matches(const std::string& pattern, const std::string& path)
 {
     return Glob(pattern.c_str(), path.c_str());
@@ -128,10 +139,8 @@ UiLayoutRules UiLayoutRules::Load(const std::filesystem::path& file)
     return loaded;
 }
 
-bool UiLayoutRules::MayCover(const nlohmann::json& over, const nlohmann::json& under) const
+bool UiLayoutRules::MayCover(const std::string& overName, const std::string& underName) const
 {
-    const std::string overName = over["name"].get<std::string>();
-    const std::string underName = under["name"].get<std::string>();
     for (const Window& window : m_Windows)
     {
         const std::string owner = OwnerMatching(window.Name, overName);
@@ -153,7 +162,7 @@ bool UiLayoutRules::MayCover(const nlohmann::json& over, const nlohmann::json& u
     return false;
 }
 
-void UiLayoutRules::CheckHidden(const nlohmann::json& elements, const std::string& where,
+void UiLayoutRules::CheckHidden(const std::vector<Element>& elements, const std::string& where,
                                 std::vector<std::string>& faults) const
 {
     for (const Window& window : m_Windows)
@@ -163,19 +172,17 @@ void UiLayoutRules::CheckHidden(const nlohmann::json& elements, const std::strin
         std::size_t first = elements.size();
         std::string owner;
         for (std::size_t i = 0; i < elements.size() && first == elements.size(); ++i)
-            if (owner = OwnerMatching(window.Name, elements[i]["name"].get<std::string>()); !owner.empty())
-                first = i;
+            if (owner = OwnerMatching(window.Name, elements[i].Name); !owner.empty()) first = i;
         if (owner.empty()) continue;
         for (std::size_t i = 0; i < first; ++i)
         {
-            const Box seen = Seen(elements[i]);
-            bool hidden = false;
-            for (std::size_t j = first; j < elements.size() && !hidden; ++j)
-                hidden = IsPartOf(elements[j]["name"].get<std::string>(), owner) &&
-                         !elements[j].contains("text") && elements[j].value("alpha", 0.0) >= window.Hides &&
-                         Inside(seen, BoxOf(elements[j]["rect"]), 0.0);
-            if (!hidden)
-                faults.push_back(where + ": " + NameOf(elements[i]) + " " + Describe(seen) +
+            const auto hides = [&](const Element& e)
+            {
+                return !e.IsText && e.Alpha >= window.Hides && Inside(elements[i].Seen, e.Rect, 0.0) &&
+                       IsPartOf(e.Name, owner);
+            };
+            if (std::none_of(elements.begin() + static_cast<std::ptrdiff_t>(first), elements.end(), hides))
+                faults.push_back(where + ": " + elements[i].Shown + " " + Describe(elements[i].Seen) +
                                  " shows through " + owner);
         }
     }
@@ -185,39 +192,36 @@ std::vector<std::string> UiLayoutRules::Check(const nlohmann::json& dump, const 
 {
     std::vector<std::string> faults;
     const Box screen{0, 0, dump["screen"][0].get<double>(), dump["screen"][1].get<double>()};
-    const nlohmann::json& elements = dump["elements"];
-    for (const nlohmann::json& element : elements)
+    std::vector<Element> elements;
+    for (const nlohmann::json& element : dump["elements"])
+        elements.emplace_back(element);
+    for (const Element& element : elements)
     {
-        const Box rect = BoxOf(element["rect"]);
-        if (!Inside(rect, screen, m_Tolerance))
-            faults.push_back(where + ": " + NameOf(element) + " is not wholly on screen: " + Describe(rect));
-        if (element.contains("ink") && !Inside(BoxOf(element["ink"]), rect, m_Tolerance))
-            faults.push_back(where + ": " + NameOf(element) + " spills out of its box " + Describe(rect) +
-                             ": " + Describe(BoxOf(element["ink"])));
+        if (!Inside(element.Rect, screen, m_Tolerance))
+            faults.push_back(where + ": " + element.Shown +
+                             " is not wholly on screen: " + Describe(element.Rect));
+        if (element.HasInk && !Inside(element.Seen, element.Rect, m_Tolerance))
+            faults.push_back(where + ": " + element.Shown + " spills out of its box " +
+                             Describe(element.Rect) + ": " + Describe(element.Seen));
     }
     // Drawing order: a later element lies on an earlier one.
     for (std::size_t i = 0; i < elements.size(); ++i)
         for (std::size_t j = i + 1; j < elements.size(); ++j)
         {
-            const nlohmann::json& under = elements[i];
-            const nlohmann::json& over = elements[j];
-            if (!Overlaps(Seen(under), Seen(over), m_Tolerance) || MayCover(over, under)) continue;
-            faults.push_back(where + ": " + NameOf(over) + " " + Describe(Seen(over)) + " lies on " +
-                             NameOf(under) + " " + Describe(Seen(under)));
+            const Element& under = elements[i];
+            const Element& over = elements[j];
+            if (!Overlaps(under.Seen, over.Seen, m_Tolerance) || MayCover(over.Name, under.Name)) continue;
+            faults.push_back(where + ": " + over.Shown + " " + Describe(over.Seen) + " lies on " +
+                             under.Shown + " " + Describe(under.Seen));
         }
     CheckHidden(elements, where, faults);
     // A control must take the tap on its middle, unless what takes it is meant to lie there.
-    for (const nlohmann::json& element : elements)
+    for (const Element& element : elements)
     {
-        if (!element.contains("hit")) continue;
-        const std::string name = element["name"].get<std::string>();
-        const std::string hit = element["hit"].get<std::string>();
-        if (IsPartOf(hit, name)) continue;
-        const auto blocker = std::find_if(elements.begin(), elements.end(),
-                                          [&](const nlohmann::json& e) { return e["name"] == hit; });
-        if (blocker != elements.end() && MayCover(*blocker, element)) continue;
-        faults.push_back(where + ": a tap on " + NameOf(element) + " lands on " +
-                         (hit.empty() ? std::string("nothing") : hit));
+        if (!element.TakesPointer || IsPartOf(element.Hit, element.Name)) continue;
+        if (!element.Hit.empty() && MayCover(element.Hit, element.Name)) continue;
+        faults.push_back(where + ": a tap on " + element.Shown + " lands on " +
+                         (element.Hit.empty() ? std::string("nothing") : element.Hit));
     }
     return faults;
 }

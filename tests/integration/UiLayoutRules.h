@@ -44,9 +44,11 @@ private:
         /// What must stay in view above the window.
         std::vector<std::string> Spares;
     };
-    /// Whether `over` (drawn later) may lie on `under`.
-    bool MayCover(const nlohmann::json& over, const nlohmann::json& under) const;
-    void CheckHidden(const nlohmann::json& elements, const std::string& where,
+    /// One element of the dump, read once.
+    struct Element;
+    /// Whether the element named `over` (drawn later) may lie on the one named `under`.
+    bool MayCover(const std::string& over, const std::string& under) const;
+    void CheckHidden(const std::vector<Element>& elements, const std::string& where,
                      std::vector<std::string>& faults) const;
 
     double m_Tolerance = 1.0;

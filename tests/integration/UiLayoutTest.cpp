@@ -224,7 +224,7 @@ private:
     }
 
     /// Seconds between checks while the screen stays the same.
-    static constexpr double CheckEvery = 0.2;
+    static constexpr double CheckEvery = 0.25;
 
     GameRun& m_Run;
     std::string m_Shape;
