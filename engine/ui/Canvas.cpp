@@ -4,11 +4,10 @@
 #include "engine/core/World.h"
 #include "engine/input/Screen.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/ui/ColumnFitter.h"
-#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectFitter.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiComponent.h"
@@ -37,11 +36,7 @@ RectTransform* RectOf(const Transform& t)
 
 void Fit(RectTransform& rect)
 {
-    if (ColumnFitter* column = FindUiComponent<ColumnFitter>(rect.GetGameObject());
-        column && column->IsEnabled())
-        column->Fit();
-    if (ContentSizeFitter* fitter = FindUiComponent<ContentSizeFitter>(rect.GetGameObject());
-        fitter && fitter->IsEnabled())
+    if (RectFitter* fitter = FindUiComponent<RectFitter>(rect.GetGameObject()); fitter && fitter->IsEnabled())
         fitter->Fit();
 }
 

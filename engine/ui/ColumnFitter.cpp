@@ -11,7 +11,7 @@ static const Registrar<ColumnFitter> Registration("ColumnFitter");
 
 void ColumnFitter::Reflect(TypeBuilder<ColumnFitter>& t)
 {
-    t.Field("maxAspect", &ColumnFitter::m_MaxAspect);
+    t.Base<RectFitter>().Field("maxAspect", &ColumnFitter::m_MaxAspect);
 }
 
 void ColumnFitter::Fit()

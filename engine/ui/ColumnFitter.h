@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/core/Behaviour.h"
+#include "engine/ui/RectFitter.h"
 
 namespace engine
 {
@@ -11,15 +11,14 @@ template <class T> class TypeBuilder;
 /// column spans the screen; in a landscape window a portrait layout keeps its shape in the
 /// middle and whatever is behind it fills the sides. Only the horizontal placement is the
 /// fitter's; the object's vertical anchors and offsets stay as authored.
-class ColumnFitter final : public Behaviour
+class ColumnFitter final : public RectFitter
 {
 public:
     /// Width over height at which the column stops growing wider.
     float MaxAspect() const { return m_MaxAspect; }
     void SetMaxAspect(float aspect) { m_MaxAspect = aspect; }
 
-    /// Applies the fit now; the canvas's layout pass calls it every frame.
-    void Fit();
+    void Fit() override;
 
     static void Reflect(TypeBuilder<ColumnFitter>& t);
 
