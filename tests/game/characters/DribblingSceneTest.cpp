@@ -71,7 +71,7 @@ TEST(DribblingSceneTest, TheBallRunsAheadOfTheWornSkinsRightFootOnTheGroundAndNe
         run.Run(Frame);
         const glm::vec3 now = carried.Position();
         const glm::vec3 him = body.Position();
-        EXPECT_NEAR(now.y, 0.1f, 1e-5f);
+        EXPECT_NEAR(now.y, 0.11f, 1e-5f) << "on the ground: the ball's radius up";
         EXPECT_GT(body.InverseTransformPoint(now).z, 0.0f) << "frame " << frame;
         // While in front of him, it only ever moves to somewhere at least as far from him.
         if (body.InverseTransformPoint(previous).z > 0.0f && now != previous)
