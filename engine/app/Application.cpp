@@ -19,6 +19,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/reflect/ContentError.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/render/Renderer.h"
 #include <SDL2/SDL.h>
 #include <algorithm>
@@ -118,7 +119,8 @@ void Application::Start()
     Settings::Load(m_Options.ContentFolder / "Settings");
     m_Assets = std::make_unique<AssetDatabase>(m_Options.ContentFolder);
     m_World = std::make_unique<World>();
-    // Headless runs use the recording device, so tests and the trace hear every sound.
+    // Headless runs use the null device, which records every play so tests and the trace hear
+    // every sound.
     if (m_Options.Headless)
         AudioDevice::Set(nullptr);
     else
@@ -161,41 +163,55 @@ void Application::Start()
         throw ContentError((m_Options.ContentFolder / (scenePath + ".json")).string() +
                            ": the scene file is missing");
     if (!scene->IsScene()) throw ContentError(scene->File() + ": /: a scene needs {\"objects\": [...]}");
+    if (!m_Renderer) m_Renderer = std::make_unique<NullRenderer>();
+    m_World->Phase(FramePhase::Render).Add(Delegate<void()>(this, &Application::Draw));
     scene->InstantiateAll(*m_World);
     m_Started = true;
 }
 
 bool Application::Frame()
 {
+    if (!Running()) return false;
+    if (Interactive()) PumpEvents();
+    if (m_QuitRequested) return false;
+    m_World->Step(NextFrameTime());
+    m_OnFrameEnd.Invoke();
+    if (Interactive()) Pace();
+    return !m_QuitRequested;
+}
+
+void Application::Run()
+{
+    while (Frame())
+    {
+    }
+}
+
+bool Application::Running() const
+{
     if (!m_Started || m_QuitRequested) return false;
     const Clock& clock = m_World->GetClock();
     if (m_Options.Frames && clock.FrameCount >= *m_Options.Frames) return false;
     if (m_Options.Seconds && clock.UnscaledTime + 1e-9 >= *m_Options.Seconds) return false;
-    if (!Interactive())
-    {
-        m_World->Step(HeadlessFrameTime);
-        if (AfterFrame) AfterFrame();
-        return !m_QuitRequested;
-    }
+    return true;
+}
 
-    PumpEvents();
-    if (m_QuitRequested) return false;
+double Application::NextFrameTime()
+{
+    if (!Interactive()) return FixedFrameTime();
     const auto now = std::chrono::steady_clock::now();
     // A long stall (a dragged window, a breakpoint) must not become one giant step.
-    double deltaTime = m_LastFrame == std::chrono::steady_clock::time_point{}
-                           ? 1.0 / 60.0
-                           : std::chrono::duration<double>(now - m_LastFrame).count();
-    deltaTime = std::clamp(deltaTime, 1e-4, 0.1);
+    const double elapsed = m_LastFrame == std::chrono::steady_clock::time_point{}
+                               ? 1.0 / 60.0
+                               : std::chrono::duration<double>(now - m_LastFrame).count();
     m_LastFrame = now;
-    m_World->Step(deltaTime);
-    if (m_Renderer)
-    {
-        m_Renderer->Render(*m_World);
-        m_Window->SwapBuffers();
-    }
-    if (AfterFrame) AfterFrame();
-    Pace();
-    return !m_QuitRequested;
+    return std::clamp(elapsed, 1e-4, 0.1);
+}
+
+void Application::Draw()
+{
+    m_Renderer->Render(*m_World);
+    if (Interactive()) m_Window->SwapBuffers();
 }
 
 bool Application::Interactive() const
@@ -295,19 +311,10 @@ void Application::Pace()
     std::this_thread::sleep_until(m_NextFrame);
 }
 
-int Application::Run()
-{
-    Start();
-    while (Frame())
-    {
-    }
-    Shutdown();
-    return 0;
-}
-
 void Application::Shutdown()
 {
     if (!m_World) return;
+    m_World->Phase(FramePhase::Render).Remove(Delegate<void()>(this, &Application::Draw));
     m_World->Shutdown();
     m_World.reset();
     // GL objects go while their context is still there.
