@@ -6,6 +6,9 @@
 
 namespace
 {
+/// Beyond this a frame is shorter than anything the game times.
+constexpr std::int64_t MaxFrameRate = 1000;
+
 std::int64_t ParseInteger(const std::string& option, const std::string& text, std::int64_t min)
 {
     std::int64_t value = 0;
@@ -61,7 +64,9 @@ const char* CommandLine::Usage()
            "                [--frames N | --seconds S] [--input FILE] [--trace FILE|-]\n"
            "                [--bot win|lose-tackle|lose-miss|random] [--levels N]\n"
            "                [--screenshot FILE --at SECONDS] [--gles] [--reset-progress]\n"
-           "                [--record-input FILE]   (writes the pointer timeline played, for --input)\n";
+           "                [--record-input FILE]   (writes the pointer timeline played, for --input)\n"
+           "                [--fps N]   (frames per second of game time when headless; 120)\n"
+           "                [--trace-poses]   (a pose line in the trace every 0.25 s)\n";
 }
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, const std::string& executable)
@@ -109,6 +114,16 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, const 
             line.ScreenshotFile = value();
         else if (arg == "--at")
             line.ScreenshotAt = ParseSeconds(arg, value());
+        else if (arg == "--fps")
+        {
+            const std::int64_t rate = ParseInteger(arg, value(), 1);
+            if (rate > MaxFrameRate)
+                throw UsageError("--fps expects at most " + std::to_string(MaxFrameRate) +
+                                 " frames a second, got " + std::to_string(rate));
+            line.App.FrameRate = static_cast<double>(rate);
+        }
+        else if (arg == "--trace-poses")
+            line.TracePoses = true;
         else if (arg == "--gles")
             line.Gles = true;
         else if (arg == "--reset-progress")

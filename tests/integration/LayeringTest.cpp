@@ -34,7 +34,8 @@ std::string IncludedFolder(const std::string& include, const std::string& from)
     const std::size_t slash = include.find('/');
     if (slash == std::string::npos) return from;
     const std::string first = include.substr(0, slash);
-    if (first == "engine") return "engine/" + include.substr(slash + 1, include.find('/', slash + 1) - slash - 1);
+    if (first == "engine")
+        return "engine/" + include.substr(slash + 1, include.find('/', slash + 1) - slash - 1);
     if (fs::is_directory(Root / "src" / first)) return "src/" + first;
     return from;
 }

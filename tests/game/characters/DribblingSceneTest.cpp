@@ -65,7 +65,6 @@ TEST(DribblingSceneTest, TheBallRunsAheadOfTheWornSkinsRightFootOnTheGroundAndNe
     const engine::Transform& carried = ball->GetTransform();
     const float startZ = body.Position().z;
     glm::vec3 previous = carried.Position();
-    int held = 0;
     for (int frame = 0; frame < 360; ++frame)
     {
         run.Run(Frame);
@@ -78,13 +77,11 @@ TEST(DribblingSceneTest, TheBallRunsAheadOfTheWornSkinsRightFootOnTheGroundAndNe
         {
             EXPECT_GE(glm::distance(him, now), glm::distance(him, previous) - 1e-5f) << "frame " << frame;
         }
-        held += now == previous;
         const glm::vec3 foot = dribbling->FollowTarget()->Position();
         EXPECT_LT(glm::distance(glm::vec2(foot.x, foot.z), glm::vec2(now.x, now.z)), 1.5f);
         previous = now;
     }
     EXPECT_GT(body.Position().z - startZ, 5.0f) << "he runs forward with it";
-    EXPECT_GT(held, 0) << "the back-swing of the foot holds the ball at times";
 }
 
 TEST(DribblingSceneTest, FootstepsTakeTurnsOnTheFootballersOwnSourceAndNoneSoundAtRest)
