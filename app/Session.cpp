@@ -104,8 +104,7 @@ int Session::Finish()
     {
         for (const Autoplayer::Outcome& outcome : m_Bot->Outcomes())
             std::printf("%s\n", m_Bot->Summary(outcome).c_str());
-        if (m_Bot->Stuck())
-            std::printf("the bot gave up: no level end within %.0f s\n", Autoplayer::LevelTimeLimit);
+        if (m_Bot->Stuck()) std::printf("%s\n", m_Bot->StuckLine().c_str());
         std::fflush(stdout);
         status = m_Bot->AllIntended() ? 0 : 1;
         m_Bot.reset();

@@ -51,6 +51,12 @@ bool CharacterLocomotionHandler::IsDribbling() const
     return game && game->Stage() == GameManager::GameStage::Dribbling;
 }
 
+void CharacterLocomotionHandler::ForgetDrag()
+{
+    m_FirstSample = m_SampleCount = 0;
+    m_DragTotal = m_DragTurned = 0.0f;
+}
+
 void CharacterLocomotionHandler::Update()
 {
     const bool dribbling = IsDribbling();
@@ -59,15 +65,41 @@ void CharacterLocomotionHandler::Update()
     m_DeltaYaw = 0.0f;
     if (!dribbling || !m_PlayerInput)
     {
-        m_Drag = 0.0f;
+        ForgetDrag();
         return;
     }
     const float axis = m_PlayerInput->GetAxisRaw("Horizontal");
     // While the pointer steers the axis is this frame's drag; otherwise it is the keys' rate.
     if (InputManager::IsDragging())
-        m_Drag += axis;
+        m_DragTotal += axis;
     else
         m_DeltaYaw = axis;
+    m_FrameTime = engine::Time::DeltaTime();
+    if (m_SampleCount == DragSamples)
+    {
+        m_FirstSample = (m_FirstSample + 1) % DragSamples;
+        --m_SampleCount;
+    }
+    m_Samples[(m_FirstSample + m_SampleCount++) % DragSamples] = {engine::Time::Seconds(), m_DragTotal};
+}
+
+float CharacterLocomotionHandler::DragAt(double time) const
+{
+    if (m_SampleCount == 0) return m_DragTotal;
+    const DragSample* later = nullptr;
+    for (int i = m_SampleCount - 1; i >= 0; --i)
+    {
+        const DragSample& sample = m_Samples[(m_FirstSample + i) % DragSamples];
+        if (sample.Time <= time)
+        {
+            if (!later || later->Time <= sample.Time) return sample.Total;
+            const double along = (time - sample.Time) / (later->Time - sample.Time);
+            return sample.Total + (later->Total - sample.Total) * static_cast<float>(along);
+        }
+        later = &sample;
+    }
+    // Older than every frame kept: all of that was turned long ago.
+    return m_Samples[m_FirstSample].Total;
 }
 
 void CharacterLocomotionHandler::FixedUpdate()
@@ -78,14 +110,16 @@ void CharacterLocomotionHandler::FixedUpdate()
     // at once rather than at the next frame's sample.
     if (!IsDribbling())
     {
-        m_Drag = 0.0f;
+        ForgetDrag();
         m_CharacterLocomotion->Move(0.0f, 0.0f, 0.0f, step);
         return;
     }
+    // The drag up to a frame before this step's time lies between frames already seen; as a
+    // rate over this one step, it turns him as far as the finger went in that time.
+    const float reached = DragAt(engine::Time::Seconds() - m_FrameTime);
     float deltaYaw = m_DeltaYaw;
-    // As a rate over this one step, the drag gathered since the last step turns him all the way.
-    if (step > 0.0f) deltaYaw += m_Drag * DragTurnTime / step;
-    m_Drag = 0.0f;
+    if (step > 0.0f) deltaYaw += (reached - m_DragTurned) * DragTurnTime / step;
+    m_DragTurned = reached;
     m_CharacterLocomotion->Move(m_Horizontal, m_Vertical, WithinCone(deltaYaw), step);
     // Kept in by his bounds, he can only leave a pitch he was never on: the level is lost then, as
     // by a miss, rather than run on for ever.

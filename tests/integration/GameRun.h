@@ -34,11 +34,13 @@ public:
         Offline,
     };
 
+    /// `frameRate`: frames per second of game time, as --fps sets it.
     explicit GameRun(const std::filesystem::path& dataFolder, std::filesystem::path content = {},
-                     Services services = Services::Scripted)
+                     Services services = Services::Scripted, double frameRate = 120.0)
     {
         engine::ApplicationOptions options;
         options.Headless = true;
+        options.FrameRate = frameRate;
         options.ContentFolder =
             content.empty() ? std::filesystem::path(GOALRUSH_SOURCE_DIR) / "content" : content;
         options.DataFolder = dataFolder;
@@ -87,7 +89,7 @@ public:
     /// Runs frames for `seconds` of game time.
     void Run(double seconds)
     {
-        const auto frames = static_cast<int>(seconds / engine::Application::HeadlessFrameTime + 0.5);
+        const auto frames = static_cast<int>(seconds / m_App->FixedFrameTime() + 0.5);
         for (int i = 0; i < frames; ++i)
         {
             m_App->Frame();
@@ -120,6 +122,25 @@ public:
         m_Input->Push(engine::TimelineEvent::PointerUp(now));
         return true;
     }
+
+    /// A key pressed now and let go a tenth later, from the scripted timeline as from a keyboard.
+    void PressKey(engine::Key key)
+    {
+        const double now = Now();
+        m_Input->Push(engine::TimelineEvent::ForKey(now, key, true));
+        m_Input->Push(engine::TimelineEvent::ForKey(now + 0.1, key, false));
+    }
+
+    /// Plays a timeline file instead (its times count from the start of the run).
+    void Play(const std::filesystem::path& timeline)
+    {
+        auto source = engine::ScriptedInputSource::FromFile(timeline);
+        m_Input = source.get();
+        engine::Input::SetSource(std::move(source));
+    }
+
+    /// The scripted input, to push timeline events onto.
+    engine::ScriptedInputSource& Input() { return *m_Input; }
 
     /// Seconds on the pointer's clock (real time, which goes on while an ad pauses the game).
     double Now() const { return m_App->GetWorld().GetClock().UnscaledTime; }

@@ -196,9 +196,11 @@ TEST_F(SdlInputTest, KeysByPositionWithoutRepeatsAndReleasedOnFocusLoss)
 {
     KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_D);
     KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F11);
+    KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_AC_BACK);
     Step();
     EXPECT_TRUE(Input::GetKeyDown(Key::D));
     EXPECT_TRUE(Input::GetKeyDown(Key::F11));
+    EXPECT_TRUE(Input::GetKeyDown(Key::Escape)) << "a phone's back key is Escape";
     EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 1.0f);
 
     KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_D, true);
