@@ -60,8 +60,7 @@ TEST(Steering, TheSameDragTurnsHimAsFarAtAnyFrameRate)
 
         const float pixels = 0.2f * static_cast<float>(engine::Screen::Width());
         const float axis = pixels * (960.0f / static_cast<float>(engine::Screen::Height())) * 0.1f;
-        const float expected =
-            axis * Locomotion().RotationSpeed() * CharacterLocomotionHandler::DragTurnTime;
+        const float expected = axis * Locomotion().RotationSpeed() * CharacterLocomotionHandler::DragTurnTime;
         ASSERT_GT(expected, 10.0f);
         EXPECT_NEAR(Locomotion().Yaw() - start, expected, 0.03f * expected);
     }
@@ -91,8 +90,10 @@ TEST(Steering, AHardLeftTurnAtTheStartStillEndsTheLevel)
     ASSERT_GE(ended, 0.0) << "still running after 50 s";
     EXPECT_LT(ended - started, 40.0);
     EXPECT_EQ(GameManager::Instance()->Stage(), Stage::Kicking);
-    EXPECT_NEAR(lowestYaw, -LevelManager::Instance()->Player()->GetComponent<CharacterLocomotionHandler>()->MaxHeadingOffset(),
-                0.01f)
+    EXPECT_NEAR(
+        lowestYaw,
+        -LevelManager::Instance()->Player()->GetComponent<CharacterLocomotionHandler>()->MaxHeadingOffset(),
+        0.01f)
         << "turned as far as the cone lets him";
 }
 
