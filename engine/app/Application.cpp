@@ -7,7 +7,6 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/audio/SdlMixerAudioDevice.h"
-#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -16,7 +15,7 @@
 #include "engine/input/Screen.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/input/SdlInputSource.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/reflect/ContentError.h"
 #include "engine/render/NullRenderer.h"
@@ -81,36 +80,6 @@ void Application::Quit()
     if (g_Current) g_Current->m_QuitRequested = true;
 }
 
-namespace
-{
-/// Settings/Physics.json: {"ignoreLayerCollisions": [["Ground", "Opponents"], ...]}, layers by name.
-void ApplyPhysicsSettings()
-{
-    std::vector<std::pair<int, int>> pairs;
-    const nlohmann::json& physics = Settings::Get("Physics");
-    if (!physics.is_null())
-    {
-        const auto fault = [&](const std::string& what)
-        { return ContentError(Settings::FileOf("Physics") + ": /ignoreLayerCollisions: " + what); };
-        const auto it = physics.find("ignoreLayerCollisions");
-        if (it != physics.end())
-        {
-            if (!it->is_array()) throw fault("expected an array of layer-name pairs");
-            for (const nlohmann::json& pair : *it)
-            {
-                if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
-                    throw fault("expected pairs like [\"Ground\", \"Opponents\"]");
-                const int a = Layers::FromName(pair[0].get<std::string>());
-                const int b = Layers::FromName(pair[1].get<std::string>());
-                if (a < 0 || b < 0) throw fault("no room for another layer name");
-                pairs.emplace_back(a, b);
-            }
-        }
-    }
-    PhysicsWorld::SetDefaultIgnoredPairs(std::move(pairs));
-}
-} // namespace
-
 void Application::Start()
 {
     Random::InitState(m_Options.Seed);
@@ -150,7 +119,7 @@ void Application::Start()
     }
     Input::Attach(*m_World);
     m_World->Phase(FramePhase::Input).Add(Delegate<void()>(this, &Application::CheckBack));
-    ApplyPhysicsSettings();
+    PhysicsSettings::FromJson(Settings::Get("Physics"), Settings::FileOf("Physics")).Apply();
     // Process-wide state (the event bus, service flags) starts clean before any hook can run.
     Startup::RunBeforeSceneLoad();
 
