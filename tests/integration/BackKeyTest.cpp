@@ -1,9 +1,7 @@
 #include "GameRun.h"
 #include "Harness.h"
 #include "engine/app/Application.h"
-#include "engine/core/Transform.h"
 #include "engine/input/Key.h"
-#include "engine/sdk/AdOverlay.h"
 #include "services/MonetizationManager.h"
 
 #include <gtest/gtest.h>
@@ -33,13 +31,6 @@ bool IsOpen(GameRun& run, const std::string& window)
     return open;
 }
 
-engine::Transform* FindByName(engine::Transform& from, const std::string& name)
-{
-    if (from.GetGameObject().Name() == name) return &from;
-    for (engine::Transform* child : from.Children())
-        if (engine::Transform* found = FindByName(*child, name)) return found;
-    return nullptr;
-}
 } // namespace
 
 TEST(BackKey, ClosesTheRatingWindowThenTheShopAndLeavesOnlyFromTheBareMenu)
@@ -78,11 +69,7 @@ TEST(BackKey, IsIgnoredWhileTheConsentQuestionOrAnAdIsUp)
     EXPECT_FALSE(PressQuits(run, 3.5));
     EXPECT_TRUE(IsOpen(run, "ad")) << "an ad closes only by its own control";
 
-    engine::GameObject* overlay = engine::World::Current()->Find(engine::AdOverlay::ObjectName);
-    ASSERT_NE(overlay, nullptr);
-    engine::Transform* close = FindByName(overlay->GetTransform(), engine::AdOverlay::CloseButtonName);
-    ASSERT_NE(close, nullptr);
-    ASSERT_TRUE(run.TapObject(close->GetGameObject().Path()));
+    ASSERT_TRUE(run.TapObject(run.AdClosePath()));
     run.Run(0.5);
     ASSERT_FALSE(IsOpen(run, "ad"));
     EXPECT_TRUE(PressQuits(run)) << "with the ad gone, the menu is bare";

@@ -2,12 +2,14 @@
 #include "LevelLimit.h"
 #include "TraceObserver.h"
 #include "engine/app/Application.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/net/ScriptedTransport.h"
 #include "engine/net/WebClient.h"
+#include "engine/sdk/AdOverlay.h"
 #include "engine/sdk/ScriptedAdMediation.h"
 #include "engine/ui/RectTransform.h"
 #include "services/MonetizationManager.h"
@@ -123,6 +125,15 @@ public:
         return true;
     }
 
+    /// The path of the ad's close control, wherever the overlay keeps it; empty without an ad up.
+    std::string AdClosePath() const
+    {
+        engine::GameObject* overlay = m_App->GetWorld().Find(engine::AdOverlay::ObjectName);
+        const engine::Transform* close =
+            overlay ? FindByName(overlay->GetTransform(), engine::AdOverlay::CloseButtonName) : nullptr;
+        return close ? close->GetGameObject().Path() : std::string();
+    }
+
     /// A key pressed now and let go a tenth later, from the scripted timeline as from a keyboard.
     void PressKey(engine::Key key)
     {
@@ -165,6 +176,14 @@ public:
     }
 
 private:
+    static const engine::Transform* FindByName(const engine::Transform& from, const std::string& name)
+    {
+        if (from.GetGameObject().Name() == name) return &from;
+        for (const engine::Transform* child : from.Children())
+            if (const engine::Transform* found = FindByName(*child, name)) return found;
+        return nullptr;
+    }
+
     std::filesystem::path m_TraceFile;
     std::unique_ptr<TraceObserver> m_Trace;
     std::unique_ptr<engine::Application> m_App;
