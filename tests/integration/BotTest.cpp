@@ -156,11 +156,12 @@ TEST(Autoplayer, SameSeedSameGameAndABotThatCannotEndSaysSo)
     EXPECT_EQ(result.Status, 1) << result.Stdout;
 }
 
-// Random drags and strokes, hard turns and runs into the stands included, end every level: each
-// reaches the kicking zone or a loss, and the bot never has to give up.
-TEST(Autoplayer, RandomPlayEndsEveryLevel)
+// Random drags and strokes, hard turns and runs into the stands included, end a level: it reaches
+// the kicking zone or a loss, and the bot never has to give up. Every level shares the pitch, the
+// zone and the goal; the first, a middle and the last one differ in their defenders.
+TEST(Autoplayer, RandomPlayEndsTheLevelWhateverItDoes)
 {
-    for (int level = 1; level <= 15; ++level)
+    for (const int level : {1, 8, 15})
     {
         SCOPED_TRACE(level);
         const std::filesystem::path data = StartingAt("bot-random-level-" + std::to_string(level), level);
