@@ -6,6 +6,9 @@
 
 namespace
 {
+/// Beyond this a frame is shorter than anything the game times.
+constexpr std::int64_t MaxFrameRate = 1000;
+
 std::int64_t ParseInteger(const std::string& option, const std::string& text, std::int64_t min)
 {
     std::int64_t value = 0;
@@ -83,7 +86,9 @@ const char* CommandLine::Usage()
            "                [--screenshot FILE --at SECONDS] [--gles] [--reset-progress]\n"
            "                [--record-input FILE]   (writes the pointer timeline played, for --input)\n"
            "                [--size WxH]   (the screen in pixels, windowed or headless)\n"
-           "                [--ui-dump FILE]   (the visible UI at the end of the run, as JSON)\n";
+           "                [--ui-dump FILE]   (the visible UI at the end of the run, as JSON)\n"
+           "                [--fps N]   (frames per second of game time when headless; 120)\n"
+           "                [--trace-poses]   (a pose line in the trace every 0.25 s)\n";
 }
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, const std::string& executable)
@@ -131,6 +136,16 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, const 
             line.ScreenshotFile = value();
         else if (arg == "--at")
             line.ScreenshotAt = ParseSeconds(arg, value());
+        else if (arg == "--fps")
+        {
+            const std::int64_t rate = ParseInteger(arg, value(), 1);
+            if (rate > MaxFrameRate)
+                throw UsageError("--fps expects at most " + std::to_string(MaxFrameRate) +
+                                 " frames a second, got " + std::to_string(rate));
+            line.App.FrameRate = static_cast<double>(rate);
+        }
+        else if (arg == "--trace-poses")
+            line.TracePoses = true;
         else if (arg == "--gles")
             line.Gles = true;
         else if (arg == "--reset-progress")

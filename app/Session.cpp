@@ -39,6 +39,7 @@ int Session::Fail(const std::string& message)
 std::optional<int> Session::Start()
 {
     if (!m_Line.TraceFile.empty()) m_Trace = std::make_unique<TraceObserver>(m_Line.TraceFile);
+    if (m_Trace && m_Line.TracePoses) m_Trace->EnablePoses();
     m_App = std::make_unique<engine::Application>(m_Line.App);
     const bool screenshot = !m_Line.ScreenshotFile.empty();
     if (screenshot || !m_Line.App.Headless)
@@ -109,8 +110,7 @@ int Session::Finish()
     {
         for (const Autoplayer::Outcome& outcome : m_Bot->Outcomes())
             std::printf("%s\n", m_Bot->Summary(outcome).c_str());
-        if (m_Bot->Stuck())
-            std::printf("the bot gave up: no level end within %.0f s\n", Autoplayer::LevelTimeLimit);
+        if (m_Bot->Stuck()) std::printf("%s\n", m_Bot->StuckLine().c_str());
         std::fflush(stdout);
         status = m_Bot->AllIntended() ? 0 : 1;
         m_Bot.reset();

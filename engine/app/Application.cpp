@@ -111,6 +111,7 @@ void Application::Start()
         Screen::SetSize(m_Options.ScreenSize->x, m_Options.ScreenSize->y);
     if (Interactive()) FollowWindowSize();
     Input::Attach(*m_World);
+    m_World->Phase(FramePhase::Input).Add(Delegate<void()>(this, &Application::CheckBack));
     PhysicsSettings::FromJson(Settings::Get("Physics"), Settings::FileOf("Physics")).Apply();
     // Process-wide state (the event bus, service flags) starts clean before any hook can run.
     Startup::RunBeforeSceneLoad();
@@ -197,6 +198,12 @@ Event<>& Application::OnBack()
     return event;
 }
 
+void Application::CheckBack()
+{
+    // Read from the frame's input, so a scripted key does exactly what the real one does.
+    if (Input::GetKeyDown(Key::Escape)) Back();
+}
+
 void Application::Back()
 {
     if (OnBack().Count() > 0)
@@ -227,9 +234,11 @@ void Application::PumpEvents()
             break;
         case SDL_KEYDOWN:
             if (event.key.repeat) break;
-            if (event.key.keysym.sym == SDLK_F11)
-                m_Window->ToggleFullscreen();
-            else if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)
+            if (event.key.keysym.sym == SDLK_F11) m_Window->ToggleFullscreen();
+            // Escape and the back key go through the input like any key (see CheckBack), unless
+            // something else has taken over the input (a bot plays in the window).
+            else if ((event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) &&
+                     !LiveSdlInput())
                 Back();
             break;
         default:

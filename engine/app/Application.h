@@ -83,7 +83,8 @@ public:
     /// Raised when the player asks to go back (Escape, Android's back button). With no listener
     /// the application quits; the UI closes its topmost window instead once it listens.
     static Event<>& OnBack();
-    /// What Escape does: raises OnBack, or quits when nobody listens.
+    /// What Escape (or the back key) does: raises OnBack, or quits when nobody listens. A frame
+    /// whose input has Escape pressed, from the keyboard or a scripted timeline, calls it.
     static void Back();
 
     static int TargetFrameRate() { return s_TargetFrameRate; }
@@ -113,6 +114,7 @@ private:
     void PumpEvents();
     /// The screen (and the mouse's scale on high-density displays) from the window's size now.
     void FollowWindowSize();
+    void CheckBack();
     /// Sleeps out the rest of the frame when vertical sync does not pace it.
     void Pace();
 

@@ -70,9 +70,10 @@ void LevelManager::RefreshSkins()
     }
     if (const engine::Template* ballTemplate = game->BallTemplate())
     {
-        // Just ahead of the player's feet, through his transform (his scale included).
+        // Just ahead of the player's feet, through his transform (his scale included), resting on
+        // the ground (its radius up).
         const engine::Transform& anchor = m_Player ? m_Player->GetTransform() : start;
-        placement.Position = anchor.TransformPoint({0.0f, 0.1f, 1.0f});
+        placement.Position = anchor.TransformPoint({0.0f, BallRestHeight, 1.0f});
         engine::GameObject* ball = ballTemplate->Instantiate(GetWorld(), placement);
         m_Ball = ball ? ball->GetComponent<::Ball>() : nullptr;
         if (!m_Ball)

@@ -16,6 +16,9 @@ class LevelManager : public Singleton<LevelManager>
 public:
     /// The asset folder of the catalogue.
     static constexpr const char* LevelsFolder = "Levels";
+    /// Height of the ball's centre as it waits at the spawn: the ball's radius, so it sits on the
+    /// ground rather than in it.
+    static constexpr float BallRestHeight = 0.11f;
 
     /// Clears the level, looks the saved level up again, spawns it and raises `OnLevelStarted`.
     void SpawnCurrentLevel();

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -20,12 +22,45 @@ TEST(CommandLineTest, TheSceneLoadsHeadlessAndACleanRunExitsZero)
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "prefs.sqlite3"));
 }
 
+// --fps 30 plays two seconds of game time in 60 frames, and --trace-poses writes where the
+// footballer and the ball are every quarter second of it.
+TEST(CommandLineTest, FramesPerSecondAndThePoseTrace)
+{
+    const auto dir = ScratchFolder("fps-poses");
+    const RunResult run =
+        RunGame("--headless --fps 30 --seconds 2 --trace-poses --trace '" + (dir / "trace.jsonl").string() +
+                    "' --data '" + (dir / "data").string() + "'",
+                dir);
+    ASSERT_EQ(run.Status, 0) << run.Stderr;
+    std::ifstream in(dir / "trace.jsonl");
+    std::vector<nlohmann::json> poses;
+    std::int64_t lastFrame = 0;
+    for (std::string line; std::getline(in, line);)
+    {
+        const auto json = nlohmann::json::parse(line);
+        lastFrame = std::max<std::int64_t>(lastFrame, json["frame"].get<std::int64_t>());
+        if (json["ev"] == "pose") poses.push_back(json);
+    }
+    EXPECT_LE(lastFrame, 60);
+    ASSERT_GE(poses.size(), 7u);
+    for (std::size_t i = 0; i < poses.size(); ++i)
+    {
+        const auto& pose = poses[i];
+        EXPECT_NEAR(pose["t"].get<double>(), 0.25 * static_cast<double>(i), 1.0 / 30.0 + 1e-6);
+        ASSERT_EQ(pose["player"].size(), 3u);
+        ASSERT_EQ(pose["ball"].size(), 3u);
+        EXPECT_TRUE(pose["yaw"].is_number());
+        EXPECT_NEAR(pose["ball"][1].get<double>(), 0.11, 1e-3) << "the waiting ball rests on the ground";
+    }
+}
+
 TEST(CommandLineTest, BadArgumentsExitTwoWithOneLine)
 {
     const auto dir = ScratchFolder("args");
     const char* cases[] = {
-        "--bogus",   "--frames",   "--frames -1",        "--frames 10 --seconds 2",      "--seconds abc",
-        "--bot fly", "--levels 0", "--screenshot x.png", "--content /nonexistent/folder"};
+        "--bogus",   "--frames",    "--frames -1",        "--frames 10 --seconds 2",       "--seconds abc",
+        "--bot fly", "--levels 0",  "--screenshot x.png", "--content /nonexistent/folder", "--fps 0",
+        "--fps 2.5", "--fps 100000"};
     for (const char* args : cases)
     {
         const RunResult run = RunGame(std::string("--headless ") + args, dir);
