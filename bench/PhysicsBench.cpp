@@ -21,22 +21,6 @@ namespace
 
 using namespace engine;
 
-// Bullet allocates through its own hooks, not operator new; route them through it so that the
-// counting allocator sees Bullet's allocations too. Installed before main, before any Bullet object.
-void* BulletAllocate(std::size_t size)
-{
-    return ::operator new(size);
-}
-void BulletFree(void* memory)
-{
-    ::operator delete(memory);
-}
-const bool BulletHooked = []
-{
-    btAlignedAllocSetCustom(&BulletAllocate, &BulletFree);
-    return true;
-}();
-
 /// Counts entries into the pitch's trigger zones, the way the game's zone listeners hear them.
 struct EntryCounter
 {

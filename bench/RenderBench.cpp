@@ -23,7 +23,7 @@ namespace
 class KickingView
 {
 public:
-    KickingView() : m_Game({"render", 0, true})
+    KickingView() : m_Game({.Name = "render", .SavedLevel = 0, .OffscreenGl = true, .Content = {}})
     {
         engine::Screen::SetSize(engine::Screen::DefaultWidth, engine::Screen::DefaultHeight);
         m_Game.Run(0.3);
