@@ -31,6 +31,7 @@ void GameObject::SetActive(bool active)
     if (m_ActiveSelf == active) return;
     const bool wasActive = ActiveInHierarchy();
     m_ActiveSelf = active;
+    if (m_Transform->IsWatched()) Transform::NoteWatchedChange();
     if (wasActive != ActiveInHierarchy()) m_World->Activate(*this, active);
 }
 
@@ -43,6 +44,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component, std::uint
     c.m_Type = type;
     m_Components.push_back(std::move(component));
     ForgetLookups();
+    if (m_Transform && m_Transform->IsWatched()) Transform::NoteWatchedChange();
     m_World->ComponentAttached(c);
 }
 

@@ -10,8 +10,13 @@ namespace engine
 
 void Transform::MarkDirty()
 {
+    if (m_Watched) ++s_WatchedRevision;
+    // Dirty and not asked for its version since: it, and every descendant with it, already has
+    // a version nobody has seen, and a cached pose due for recomputing.
+    if (m_Dirty && !m_VersionSeen) return;
     // Every descendant's world pose moves with this one, so each gets a new version.
     m_Dirty = true;
+    m_VersionSeen = false;
     ++m_Version;
     for (Transform* child : m_Children)
         child->MarkDirty();
@@ -84,19 +89,9 @@ void Transform::SetLocalPoses(const LocalPose* poses, std::size_t count)
         if (pose.Position) t.m_LocalPosition = *pose.Position;
         if (pose.Rotation) t.m_LocalRotation = glm::normalize(*pose.Rotation);
         if (pose.Scale) t.m_LocalScale = *pose.Scale;
-        t.m_InBatch = true;
+        // A descendant marked before its parent stops the parent's marking where it is.
+        t.MarkDirty();
     }
-    // Mark from the topmost changed transforms only: marking recurses into every descendant.
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        Transform& t = *poses[i].Node;
-        bool covered = false;
-        for (const Transform* up = t.m_Parent; up && !covered; up = up->m_Parent)
-            covered = up->m_InBatch;
-        if (!covered) t.MarkDirty();
-    }
-    for (std::size_t i = 0; i < count; ++i)
-        poses[i].Node->m_InBatch = false;
 }
 
 glm::vec3 Transform::Position() const
@@ -210,6 +205,7 @@ void Transform::AttachChild(Transform* child, int index)
     else
         m_Children.insert(m_Children.begin() + index, child);
     child->m_Parent = this;
+    if (m_Watched) ++s_WatchedRevision;
     child->MarkDirty();
 }
 
@@ -217,6 +213,7 @@ void Transform::DetachChild(Transform* child)
 {
     std::erase(m_Children, child);
     child->m_Parent = nullptr;
+    if (m_Watched) ++s_WatchedRevision;
     child->MarkDirty();
 }
 
@@ -234,6 +231,7 @@ void Transform::SetSiblingIndex(int index)
     std::erase(siblings, this);
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));
     siblings.insert(siblings.begin() + index, this);
+    if (m_Watched) ++s_WatchedRevision;
 }
 
 Transform* Transform::Find(std::string_view path) const

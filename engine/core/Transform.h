@@ -25,7 +25,7 @@ public:
     void SetLocalPositionAndRotation(const glm::vec3& position, const glm::quat& rotation);
     /// Sets the local pose of many transforms at once (an animated skeleton): each changed
     /// transform and its descendants get their new version once, however many of its ancestors
-    /// changed too. Null entries of `channels` leave that part of the pose alone.
+    /// changed too. Null pointers in a pose leave that part of it alone.
     struct LocalPose
     {
         Transform* Node = nullptr;
@@ -81,7 +81,26 @@ public:
     bool IsChildOf(const Transform& ancestor) const;
 
     /// Changes whenever the world pose of this transform changes (self or an ancestor moved).
-    std::uint64_t Version() const { return m_Version; }
+    /// Changes between two reads count once: a transform nobody has asked since it last changed
+    /// is not told again, nor are its descendants, which keeps a skeleton written every frame
+    /// from walking every bone below each changed one.
+    std::uint64_t Version() const
+    {
+        for (const Transform* t = this; t && !t->m_VersionSeen; t = t->m_Parent)
+            t->m_VersionSeen = true;
+        return m_Version;
+    }
+
+    /// A watched transform (every UI object's) counts each change to its pose, its place in the
+    /// hierarchy, its object's activation, destruction and components in WatchedRevision, so a
+    /// system that depends on all of them (the UI's layout and hit tests) can tell at a glance
+    /// whether anything changed since it last looked.
+    void SetWatched(bool watched) { m_Watched = watched; }
+    bool IsWatched() const { return m_Watched; }
+    /// Process-wide count of changes to watched transforms and their objects.
+    static std::uint64_t WatchedRevision() { return s_WatchedRevision; }
+    /// Counts a change that a watcher depends on and that no transform saw (a label's text).
+    static void NoteWatchedChange() { ++s_WatchedRevision; }
 
 private:
     friend class GameObject;
@@ -100,9 +119,11 @@ private:
     mutable glm::mat4 m_LocalToWorld{1.0f};
     mutable glm::quat m_WorldRotation{1, 0, 0, 0};
     mutable bool m_Dirty = true;
-    /// Set while a batch of poses is being applied to this transform.
-    bool m_InBatch = false;
+    /// Whether Version() was read since the version last changed (see MarkDirty).
+    mutable bool m_VersionSeen = false;
+    bool m_Watched = false;
     std::uint64_t m_Version = 1;
+    static inline std::uint64_t s_WatchedRevision = 1;
 };
 
 } // namespace engine

@@ -191,6 +191,7 @@ void World::EnableComponent(Component& component)
 {
     if (component.m_OnEnableCalled || component.GetGameObject().m_BeingDestroyed) return;
     component.m_OnEnableCalled = true;
+    if (component.GetGameObject().GetTransform().IsWatched()) Transform::NoteWatchedChange();
     Join(component);
     component.OnEnable();
 }
@@ -199,6 +200,7 @@ void World::DisableComponent(Component& component)
 {
     if (!component.m_OnEnableCalled) return;
     component.m_OnEnableCalled = false;
+    if (component.GetGameObject().GetTransform().IsWatched()) Transform::NoteWatchedChange();
     Leave(component);
     component.OnDisable();
 }
@@ -460,6 +462,9 @@ void World::Destroy(Object& target, float delay)
         return;
     }
     target.MarkDestroyRequested();
+    // Objects on their way out are gone for the UI at once.
+    if (const auto* go = dynamic_cast<const GameObject*>(&target); go && go->GetTransform().IsWatched())
+        Transform::NoteWatchedChange();
     m_DestroyQueue.emplace_back(&target);
 }
 
@@ -580,6 +585,7 @@ void World::DestroyComponentNow(Component& component)
                                  [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
     if (it != components.end()) components.erase(it);
     go.ForgetLookups();
+    if (go.GetTransform().IsWatched()) Transform::NoteWatchedChange();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Transform.h"
 #include "engine/core/Behaviour.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/UiDrawItem.h"
@@ -37,15 +38,31 @@ public:
     };
 
     int SortingOrder() const { return m_SortingOrder; }
-    void SetSortingOrder(int order) { m_SortingOrder = order; }
+    void SetSortingOrder(int order)
+    {
+        m_SortingOrder = order;
+        Transform::NoteWatchedChange();
+    }
     glm::vec2 ReferenceResolution() const { return m_ReferenceResolution; }
-    void SetReferenceResolution(glm::vec2 resolution) { m_ReferenceResolution = resolution; }
+    void SetReferenceResolution(glm::vec2 resolution)
+    {
+        m_ReferenceResolution = resolution;
+        Transform::NoteWatchedChange();
+    }
     /// 0 (the default) scales with the screen's width, 1 with its height; between blends the two
     /// logarithmically.
     float MatchWidthOrHeight() const { return m_MatchWidthOrHeight; }
-    void SetMatchWidthOrHeight(float match) { m_MatchWidthOrHeight = match; }
+    void SetMatchWidthOrHeight(float match)
+    {
+        m_MatchWidthOrHeight = match;
+        Transform::NoteWatchedChange();
+    }
     ScreenMatchMode MatchMode() const { return m_ScreenMatchMode; }
-    void SetMatchMode(ScreenMatchMode mode) { m_ScreenMatchMode = mode; }
+    void SetMatchMode(ScreenMatchMode mode)
+    {
+        m_ScreenMatchMode = mode;
+        Transform::NoteWatchedChange();
+    }
 
     /// Screen pixels per canvas unit, as of the last layout pass.
     float ScaleFactor() const { return m_ScaleFactor; }

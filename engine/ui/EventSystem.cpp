@@ -2,6 +2,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/input/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include <algorithm>
@@ -62,11 +63,13 @@ void EventSystem::AddCanvas(Canvas& canvas)
 {
     if (std::find(m_Canvases.begin(), m_Canvases.end(), &canvas) == m_Canvases.end())
         m_Canvases.push_back(&canvas);
+    Transform::NoteWatchedChange();
 }
 
 void EventSystem::RemoveCanvas(Canvas& canvas)
 {
     std::erase(m_Canvases, &canvas);
+    Transform::NoteWatchedChange();
 }
 
 void EventSystem::SortCanvases() const
@@ -86,9 +89,17 @@ const std::vector<Canvas*>& EventSystem::Canvases() const
 
 void EventSystem::UpdateLayout()
 {
+    const glm::ivec2 screen(Screen::Width(), Screen::Height());
+    const std::uint64_t before = Transform::WatchedRevision();
+    if (before == m_SettledRevision && screen == m_SettledScreen) return;
     SortCanvases();
     for (std::size_t i = 0; i < m_Canvases.size(); ++i)
         m_Canvases[i]->UpdateLayout();
+    // A pass that moved something may have moved what an earlier part of it read (a fitter
+    // sized by children placed after it): the next call runs again, until one moves nothing.
+    if (Transform::WatchedRevision() != before) return;
+    m_SettledRevision = before;
+    m_SettledScreen = screen;
 }
 
 Graphic* EventSystem::Raycast(glm::vec2 screenPoint) const
@@ -146,8 +157,14 @@ void EventSystem::Track(Pointer& pointer, glm::vec2 position, bool landed)
     pointer.Seen = true;
     pointer.Delta = landed ? glm::vec2(0.0f) : position - pointer.Position;
     pointer.Position = position;
+    // Still where it was, over a UI that has not changed: over what it was over.
+    const std::uint64_t revision = Transform::WatchedRevision();
+    if (pointer.HitRevision == revision && pointer.HitPosition == position) return;
     Graphic* hit = Raycast(position);
     pointer.Over = hit ? &hit->GetGameObject() : nullptr;
+    pointer.HitPosition = position;
+    pointer.HitRevision = revision;
+    pointer.HoverRevision = 0;
 }
 
 void EventSystem::Process()
@@ -189,7 +206,15 @@ void EventSystem::Handle(Pointer& pointer, bool pressed, bool released, bool can
     const bool isTouch = pointer.Id != MousePointer;
     // A finger is over something only while it touches; the mouse always is.
     if (!isTouch || pressed || pointer.Pressed)
-        Hover(pointer, FindHandler(pointer.Over.Get(), PointerHandler::Enter | PointerHandler::Exit));
+    {
+        const std::uint64_t revision = Transform::WatchedRevision();
+        if (pointer.HoverRevision != revision)
+        {
+            pointer.HoverFound = FindHandler(pointer.Over.Get(), PointerHandler::Enter | PointerHandler::Exit);
+            pointer.HoverRevision = revision;
+        }
+        Hover(pointer, pointer.HoverFound.Get());
+    }
 
     PointerEvent event;
     event.PointerId = pointer.Id;

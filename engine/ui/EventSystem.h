@@ -20,6 +20,11 @@ class Graphic;
 /// tests the pointers against their raycast-target graphics, and sends press, release, click,
 /// enter, exit and drag events to the pointer handlers above the hit graphics.
 ///
+/// The layout and the hit tests depend only on the UI objects (every one has a watched
+/// Transform, see Transform::WatchedRevision) and the screen: while none of them changes, a
+/// layout pass that moved nothing last time is not run again, and a pointer that stays where
+/// it was keeps what it was over.
+///
 /// Pointers: while any finger touches the screen, the touches are the pointers (by finger id)
 /// and the mouse only follows the primary finger; otherwise the mouse (-1) with its left button.
 /// Hits are found in the UiEvents phase of the frame, right after input is sampled and before any Update, so
@@ -47,7 +52,8 @@ public:
     /// Every raycast-target graphic under a screen point, topmost first.
     void RaycastAll(glm::vec2 screenPoint, std::vector<Graphic*>& out) const;
 
-    /// Lays out every canvas now (the frame does it twice by itself).
+    /// Lays out every canvas, unless nothing has changed since a pass that moved nothing (the
+    /// frame does it twice by itself).
     void UpdateLayout();
     /// Everything to draw this frame, in order, across all canvases.
     void CollectDrawList(std::vector<UiDrawItem>& out) const;
@@ -81,6 +87,13 @@ private:
         bool Pressed = false;
         bool Dragging = false;
         bool EligibleForClick = false;
+        /// Where, and at which UI revision, `Over` was found.
+        glm::vec2 HitPosition{0.0f};
+        std::uint64_t HitRevision = 0;
+        /// The enter/exit handler above `Over`, and the UI revision it was found at (0: look
+        /// again, `Over` was found anew).
+        Ref<Component> HoverFound;
+        std::uint64_t HoverRevision = 0;
     };
 
     Pointer& FindOrAddPointer(int id);
@@ -93,6 +106,9 @@ private:
     void SortCanvases() const;
 
     World& m_World;
+    /// The UI revision and screen of the last layout pass that moved nothing.
+    std::uint64_t m_SettledRevision = 0;
+    glm::ivec2 m_SettledScreen{0};
     mutable std::vector<Canvas*> m_Canvases;
     std::vector<Pointer> m_Pointers;
     float m_DragThreshold = 10.0f;
