@@ -8,6 +8,12 @@
 #include "game/LevelObject.h"
 #include "game/SaveManager.h"
 #include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define GOALRUSH_CALLGRIND 1
+#endif
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -91,6 +97,9 @@ int PlayedLevel::Busiest()
 
 PlayedLevel::PlayedLevel(const Options& options) : m_Level(options.Level > 0 ? options.Level : Busiest())
 {
+#ifdef GOALRUSH_CALLGRIND
+    m_CountInstructions = RUNNING_ON_VALGRIND;
+#endif
     if (options.AddedDefenders > 0) m_Content = ContentWithDefenders(options.Name, m_Level, options.AddedDefenders);
     m_Game = std::make_unique<ShippedGame>(ShippedGame::Options{.Name = options.Name, .SavedLevel = m_Level, .Content = m_Content});
     m_Bot = std::make_unique<Autoplayer>(Autoplayer::Mode::Win, Seed);
@@ -103,6 +112,8 @@ PlayedLevel::PlayedLevel(const Options& options) : m_Level(options.Level > 0 ? o
 
 PlayedLevel::~PlayedLevel()
 {
+    if (m_CountInstructions)
+        std::fprintf(stderr, "callgrind: %ld frames of play counted on level %d (%ld played)\n", m_CountedFrames, m_Level, m_Played);
     if (LevelManager* levels = LevelManager::Instance())
         levels->OnLevelStarted().Remove({this, &PlayedLevel::OnLevelStarted});
     m_Bot.reset();
@@ -127,6 +138,16 @@ PlayedLevel::Frame PlayedLevel::Play()
 {
     m_SpawnedThisFrame = false;
     const double fixedTime = m_Game->App().GetWorld().GetClock().FixedTime;
+    // Under callgrind (--collect-atstart=no), the frames of play of the third round (the first
+    // after the two that warm up) are counted, without the level's spawn and the frames around
+    // the window's close that brings it: instructions per frame of play, the same on every run
+    // and free of the noise of a shared machine.
+    const bool counted = m_CountInstructions && m_Rounds == 2 && !m_Loading &&
+                         !(m_Stage == GameManager::GameStage::Waiting && m_SpawnStageFrame >= 0 &&
+                           std::abs(m_StageFrame + 1 - m_SpawnStageFrame) <= 2);
+#ifdef GOALRUSH_CALLGRIND
+    if (counted) CALLGRIND_TOGGLE_COLLECT;
+#endif
     const std::size_t before = AllocationCount();
     const auto start = std::chrono::steady_clock::now();
     static const bool trap = getenv("TRAP") != nullptr;
@@ -135,6 +156,11 @@ PlayedLevel::Frame PlayedLevel::Play()
     SetTrap(false);
     const auto end = std::chrono::steady_clock::now();
     const std::size_t after = AllocationCount();
+#ifdef GOALRUSH_CALLGRIND
+    if (counted) CALLGRIND_TOGGLE_COLLECT;
+#endif
+    if (counted) ++m_CountedFrames;
+    ++m_Played;
     m_Bot->AfterFrame();
 
     Frame frame;
@@ -148,6 +174,7 @@ PlayedLevel::Frame PlayedLevel::Play()
     if (!m_SpawnedThisFrame && stepped) m_Loading = false;
     const GameManager* game = GameManager::Instance();
     frame.Stage = game ? game->Stage() : GameManager::GameStage::Menu;
+    if (m_SpawnedThisFrame && m_Stage == GameManager::GameStage::Waiting) m_SpawnStageFrame = m_StageFrame + 1;
     if (frame.Stage != m_Stage || m_SpawnedThisFrame)
     {
         m_Stage = frame.Stage;

@@ -87,6 +87,12 @@ private:
     int m_StageFrame = 0;
     int m_Rounds = 0;
     int m_Wins = 0;
+    /// Counting instructions under callgrind (see Play).
+    bool m_CountInstructions = false;
+    long m_CountedFrames = 0;
+    long m_Played = 0;
+    /// The frame of the waiting stage in which the level was last spawned; -1 before the first.
+    int m_SpawnStageFrame = -1;
 };
 
 } // namespace bench

@@ -8,9 +8,16 @@
 namespace engine
 {
 
+void Transform::NoteWatched(WatchedChanges::Kind kind)
+{
+    const std::uint64_t revision = WatchedChanges::Count(*this, kind);
+    m_ChangedAt = revision;
+    for (Transform* t = this; t && t->m_Watched; t = t->m_Parent)
+        t->m_SubtreeChangedAt = revision;
+}
+
 void Transform::MarkDirty()
 {
-    if (m_Watched) ++s_WatchedRevision;
     // Dirty and not asked for its version since: it, and every descendant with it, already has
     // a version nobody has seen, and a cached pose due for recomputing.
     if (m_Dirty && !m_VersionSeen) return;
@@ -53,19 +60,19 @@ glm::vec3 Transform::LocalEulerAngles() const
 void Transform::SetLocalPosition(const glm::vec3& position)
 {
     m_LocalPosition = position;
-    MarkDirty();
+    PoseChanged();
 }
 
 void Transform::SetLocalRotation(const glm::quat& rotation)
 {
     m_LocalRotation = glm::normalize(rotation);
-    MarkDirty();
+    PoseChanged();
 }
 
 void Transform::SetLocalScale(const glm::vec3& scale)
 {
     m_LocalScale = scale;
-    MarkDirty();
+    PoseChanged();
 }
 
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees)
@@ -77,7 +84,7 @@ void Transform::SetLocalPositionAndRotation(const glm::vec3& position, const glm
 {
     m_LocalPosition = position;
     m_LocalRotation = glm::normalize(rotation);
-    MarkDirty();
+    PoseChanged();
 }
 
 void Transform::SetLocalPoses(const LocalPose* poses, std::size_t count)
@@ -90,7 +97,7 @@ void Transform::SetLocalPoses(const LocalPose* poses, std::size_t count)
         if (pose.Rotation) t.m_LocalRotation = glm::normalize(*pose.Rotation);
         if (pose.Scale) t.m_LocalScale = *pose.Scale;
         // A descendant marked before its parent stops the parent's marking where it is.
-        t.MarkDirty();
+        t.PoseChanged();
     }
 }
 
@@ -205,15 +212,16 @@ void Transform::AttachChild(Transform* child, int index)
     else
         m_Children.insert(m_Children.begin() + index, child);
     child->m_Parent = this;
-    if (m_Watched) ++s_WatchedRevision;
+    NoteChange(WatchedChanges::Kind::Structure);
+    child->NoteChange(WatchedChanges::Kind::Structure);
     child->MarkDirty();
 }
 
 void Transform::DetachChild(Transform* child)
 {
     std::erase(m_Children, child);
+    NoteChange(WatchedChanges::Kind::Structure);
     child->m_Parent = nullptr;
-    if (m_Watched) ++s_WatchedRevision;
     child->MarkDirty();
 }
 
@@ -231,7 +239,7 @@ void Transform::SetSiblingIndex(int index)
     std::erase(siblings, this);
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));
     siblings.insert(siblings.begin() + index, this);
-    if (m_Watched) ++s_WatchedRevision;
+    NoteChange(WatchedChanges::Kind::Structure);
 }
 
 Transform* Transform::Find(std::string_view path) const

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/WatchedChanges.h"
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -91,21 +92,34 @@ public:
         return m_Version;
     }
 
-    /// A watched transform (every UI object's) counts each change to its pose, its place in the
-    /// hierarchy, its object's activation, destruction and components in WatchedRevision, so a
-    /// system that depends on all of them (the UI's layout and hit tests) can tell at a glance
-    /// whether anything changed since it last looked.
+    /// A watched transform (every UI object's) notes each change to its pose, its place in the
+    /// hierarchy, its object's activation, destruction and components (see WatchedChanges), so a
+    /// system that depends on all of them (the UI's layout and hit tests) can tell what changed
+    /// since it last looked.
     void SetWatched(bool watched) { m_Watched = watched; }
     bool IsWatched() const { return m_Watched; }
-    /// Process-wide count of changes to watched transforms and their objects.
-    static std::uint64_t WatchedRevision() { return s_WatchedRevision; }
-    /// Counts a change that a watcher depends on and that no transform saw (a label's text).
-    static void NoteWatchedChange() { ++s_WatchedRevision; }
+    /// Notes a change that watchers depend on and that this class cannot see for itself (a
+    /// label's text); nothing for an unwatched transform.
+    void NoteChange(WatchedChanges::Kind kind)
+    {
+        if (m_Watched) NoteWatched(kind);
+    }
+    /// The WatchedChanges revision of the last change noted on this transform, and of the last
+    /// one noted on it or on any watched transform below it.
+    std::uint64_t ChangedAt() const { return m_ChangedAt; }
+    std::uint64_t SubtreeChangedAt() const { return m_SubtreeChangedAt; }
 
 private:
     friend class GameObject;
     friend class World;
     void MarkDirty();
+    /// A new local pose: noted when watched, and the world pose below marked.
+    void PoseChanged()
+    {
+        NoteChange(WatchedChanges::Kind::Moved);
+        MarkDirty();
+    }
+    void NoteWatched(WatchedChanges::Kind kind);
     void AttachChild(Transform* child, int index = -1);
     void DetachChild(Transform* child);
     void Recompute() const;
@@ -123,7 +137,8 @@ private:
     mutable bool m_VersionSeen = false;
     bool m_Watched = false;
     std::uint64_t m_Version = 1;
-    static inline std::uint64_t s_WatchedRevision = 1;
+    std::uint64_t m_ChangedAt = 0;
+    std::uint64_t m_SubtreeChangedAt = 0;
 };
 
 } // namespace engine

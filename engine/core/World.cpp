@@ -191,7 +191,7 @@ void World::EnableComponent(Component& component)
 {
     if (component.m_OnEnableCalled || component.GetGameObject().m_BeingDestroyed) return;
     component.m_OnEnableCalled = true;
-    if (component.GetGameObject().GetTransform().IsWatched()) Transform::NoteWatchedChange();
+    component.GetGameObject().GetTransform().NoteChange(WatchedChanges::Kind::Structure);
     Join(component);
     component.OnEnable();
 }
@@ -200,7 +200,7 @@ void World::DisableComponent(Component& component)
 {
     if (!component.m_OnEnableCalled) return;
     component.m_OnEnableCalled = false;
-    if (component.GetGameObject().GetTransform().IsWatched()) Transform::NoteWatchedChange();
+    component.GetGameObject().GetTransform().NoteChange(WatchedChanges::Kind::Structure);
     Leave(component);
     component.OnDisable();
 }
@@ -463,8 +463,7 @@ void World::Destroy(Object& target, float delay)
     }
     target.MarkDestroyRequested();
     // Objects on their way out are gone for the UI at once.
-    if (const auto* go = dynamic_cast<const GameObject*>(&target); go && go->GetTransform().IsWatched())
-        Transform::NoteWatchedChange();
+    if (auto* go = dynamic_cast<GameObject*>(&target)) go->GetTransform().NoteChange(WatchedChanges::Kind::Structure);
     m_DestroyQueue.emplace_back(&target);
 }
 
@@ -585,7 +584,7 @@ void World::DestroyComponentNow(Component& component)
                                  [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
     if (it != components.end()) components.erase(it);
     go.ForgetLookups();
-    if (go.GetTransform().IsWatched()) Transform::NoteWatchedChange();
+    go.GetTransform().NoteChange(WatchedChanges::Kind::Structure);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -41,13 +41,13 @@ public:
     void SetSortingOrder(int order)
     {
         m_SortingOrder = order;
-        Transform::NoteWatchedChange();
+        GetTransform().NoteChange(WatchedChanges::Kind::Structure);
     }
     glm::vec2 ReferenceResolution() const { return m_ReferenceResolution; }
     void SetReferenceResolution(glm::vec2 resolution)
     {
         m_ReferenceResolution = resolution;
-        Transform::NoteWatchedChange();
+        GetTransform().NoteChange(WatchedChanges::Kind::Structure);
     }
     /// 0 (the default) scales with the screen's width, 1 with its height; between blends the two
     /// logarithmically.
@@ -55,13 +55,13 @@ public:
     void SetMatchWidthOrHeight(float match)
     {
         m_MatchWidthOrHeight = match;
-        Transform::NoteWatchedChange();
+        GetTransform().NoteChange(WatchedChanges::Kind::Structure);
     }
     ScreenMatchMode MatchMode() const { return m_ScreenMatchMode; }
     void SetMatchMode(ScreenMatchMode mode)
     {
         m_ScreenMatchMode = mode;
-        Transform::NoteWatchedChange();
+        GetTransform().NoteChange(WatchedChanges::Kind::Structure);
     }
 
     /// Screen pixels per canvas unit, as of the last layout pass.
@@ -78,6 +78,9 @@ public:
     /// Fits the canvas to the screen, then places every rectangle below it, parents first,
     /// running content size fitters and layout groups on the way.
     void UpdateLayout();
+    /// The same for what changed since the WatchedChanges revision `since`, when a pass laid
+    /// everything out at that revision (the event system's layout phase); 0 lays out everything.
+    void UpdateLayoutSince(std::uint64_t since);
     /// The topmost raycast-target graphic under a screen point (pixels), or null.
     Graphic* Raycast(glm::vec2 screenPoint) const;
     /// Every raycast-target graphic under a screen point, topmost first.

@@ -20,7 +20,7 @@ public:
     void SetMaxAspect(float aspect)
     {
         m_MaxAspect = aspect;
-        Transform::NoteWatchedChange();
+        GetTransform().NoteChange(WatchedChanges::Kind::Content);
     }
 
     void Fit() override;

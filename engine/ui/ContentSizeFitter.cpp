@@ -20,7 +20,7 @@ void ContentSizeFitter::SetFit(FitMode horizontal, FitMode vertical)
 {
     m_HorizontalFit = horizontal;
     m_VerticalFit = vertical;
-    Transform::NoteWatchedChange();
+    GetTransform().NoteChange(WatchedChanges::Kind::Content);
 }
 
 void ContentSizeFitter::Fit()

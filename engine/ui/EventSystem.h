@@ -21,9 +21,9 @@ class Graphic;
 /// enter, exit and drag events to the pointer handlers above the hit graphics.
 ///
 /// The layout and the hit tests depend only on the UI objects (every one has a watched
-/// Transform, see Transform::WatchedRevision) and the screen: while none of them changes, a
-/// layout pass that moved nothing last time is not run again, and a pointer that stays where
-/// it was keeps what it was over.
+/// Transform, see WatchedChanges) and the screen: a layout pass lays out again only what changed
+/// since the last one, and a pointer that stays where it was keeps what it was over until the
+/// UI's structure changes or something that takes the pointer moves.
 ///
 /// Pointers: while any finger touches the screen, the touches are the pointers (by finger id)
 /// and the mouse only follows the primary finger; otherwise the mouse (-1) with its left button.
@@ -87,10 +87,11 @@ private:
         bool Pressed = false;
         bool Dragging = false;
         bool EligibleForClick = false;
-        /// Where, and at which UI revision, `Over` was found.
+        /// Where, and at which WatchedChanges revision and structure, `Over` was found (0: never).
         glm::vec2 HitPosition{0.0f};
         std::uint64_t HitRevision = 0;
-        /// The enter/exit handler above `Over`, and the UI revision it was found at (0: look
+        std::uint64_t HitStructure = 0;
+        /// The enter/exit handler above `Over`, and the structure it was found in (0: look
         /// again, `Over` was found anew).
         Ref<Component> HoverFound;
         std::uint64_t HoverRevision = 0;
@@ -100,15 +101,17 @@ private:
     const Pointer* FindPointer(int id) const;
     /// Moves the pointer and finds what is under it; a press that lands elsewhere is no movement.
     void Track(Pointer& pointer, glm::vec2 position, bool landed);
+    /// Whether anything that takes the pointer may have moved after the revision.
+    static bool HitsMovedSince(std::uint64_t revision);
     void Handle(Pointer& pointer, bool pressed, bool released, bool cancelled);
     void Hover(Pointer& pointer, Component* handler);
     void Release(Pointer& pointer, bool cancelled);
     void SortCanvases() const;
 
     World& m_World;
-    /// The UI revision and screen of the last layout pass that moved nothing.
-    std::uint64_t m_SettledRevision = 0;
-    glm::ivec2 m_SettledScreen{0};
+    /// The WatchedChanges revision at which the last layout pass began, and its screen.
+    std::uint64_t m_LaidOutRevision = 0;
+    glm::ivec2 m_LaidOutScreen{0};
     mutable std::vector<Canvas*> m_Canvases;
     std::vector<Pointer> m_Pointers;
     float m_DragThreshold = 10.0f;

@@ -31,7 +31,7 @@ public:
     void SetRaycastTarget(bool target)
     {
         m_RaycastTarget = target;
-        Transform::NoteWatchedChange();
+        GetTransform().NoteChange(WatchedChanges::Kind::Structure);
     }
 
     /// The object's RectTransform (added on first use when the object has none).

@@ -31,7 +31,7 @@ void GridLayoutGroup::SetConstraint(Constraint constraint, int count)
 {
     m_Constraint = constraint;
     m_ConstraintCount = count;
-    Transform::NoteWatchedChange();
+    GetTransform().NoteChange(WatchedChanges::Kind::Content);
 }
 
 int GridLayoutGroup::ColumnCount(int childCount) const

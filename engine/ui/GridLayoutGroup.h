@@ -23,13 +23,13 @@ public:
     void SetCellSize(glm::vec2 size)
     {
         m_CellSize = size;
-        Transform::NoteWatchedChange();
+        GetTransform().NoteChange(WatchedChanges::Kind::Content);
     }
     glm::vec2 Spacing() const { return m_Spacing; }
     void SetSpacing(glm::vec2 spacing)
     {
         m_Spacing = spacing;
-        Transform::NoteWatchedChange();
+        GetTransform().NoteChange(WatchedChanges::Kind::Content);
     }
     Constraint GetConstraint() const { return m_Constraint; }
     int ConstraintCount() const { return m_ConstraintCount; }

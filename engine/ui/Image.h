@@ -17,7 +17,7 @@ public:
     void SetSprite(const Sprite* sprite)
     {
         m_Sprite = sprite;
-        Transform::NoteWatchedChange();
+        GetTransform().NoteChange(WatchedChanges::Kind::Content);
     }
     /// Fraction of the width drawn, from the left edge: 0 nothing, 1 all (the default).
     float FillAmount() const { return std::clamp(m_FillAmount, 0.0f, 1.0f); }

@@ -18,7 +18,7 @@ void LayoutElement::SetPreferredSize(float width, float height)
 {
     m_PreferredWidth = width;
     m_PreferredHeight = height;
-    Transform::NoteWatchedChange();
+    GetTransform().NoteChange(WatchedChanges::Kind::Content);
 }
 
 } // namespace engine

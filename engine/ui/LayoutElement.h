@@ -17,7 +17,7 @@ public:
     void SetIgnoreLayout(bool ignore)
     {
         m_IgnoreLayout = ignore;
-        Transform::NoteWatchedChange();
+        GetTransform().NoteChange(WatchedChanges::Kind::Content);
     }
     /// Negative means "not set": the object's own content decides.
     float PreferredWidth() const { return m_PreferredWidth; }

@@ -22,14 +22,14 @@ public:
     void SetPadding(const RectOffset& padding)
     {
         m_Padding = padding;
-        Transform::NoteWatchedChange();
+        GetTransform().NoteChange(WatchedChanges::Kind::Content);
     }
     /// Where the children sit in the space when they do not fill it.
     TextAnchor ChildAlignment() const { return m_ChildAlignment; }
     void SetChildAlignment(TextAnchor alignment)
     {
         m_ChildAlignment = alignment;
-        Transform::NoteWatchedChange();
+        GetTransform().NoteChange(WatchedChanges::Kind::Content);
     }
 
     /// Sizes and places the children.

@@ -24,14 +24,14 @@ void LinearLayoutGroup::SetChildControlSize(bool width, bool height)
 {
     m_ControlWidth = width;
     m_ControlHeight = height;
-    Transform::NoteWatchedChange();
+    GetTransform().NoteChange(WatchedChanges::Kind::Content);
 }
 
 void LinearLayoutGroup::SetChildForceExpand(bool width, bool height)
 {
     m_ForceExpandWidth = width;
     m_ForceExpandHeight = height;
-    Transform::NoteWatchedChange();
+    GetTransform().NoteChange(WatchedChanges::Kind::Content);
 }
 
 float LinearLayoutGroup::ChildSize(const RectTransform& child, int axis) const

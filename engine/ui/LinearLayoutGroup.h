@@ -16,7 +16,7 @@ public:
     void SetSpacing(float spacing)
     {
         m_Spacing = spacing;
-        Transform::NoteWatchedChange();
+        GetTransform().NoteChange(WatchedChanges::Kind::Content);
     }
     bool ChildControlWidth() const { return m_ControlWidth; }
     bool ChildControlHeight() const { return m_ControlHeight; }

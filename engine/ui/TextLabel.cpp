@@ -31,7 +31,7 @@ void TextLabel::Changed()
 {
     ++m_Version;
     // Fitters and layout groups size the label by its text.
-    Transform::NoteWatchedChange();
+    GetTransform().NoteChange(WatchedChanges::Kind::Content);
 }
 
 void TextLabel::SetText(std::string_view text)
