@@ -87,18 +87,13 @@ void Transform::SetLocalPositionAndRotation(const glm::vec3& position, const glm
     PoseChanged();
 }
 
-void Transform::SetLocalPoses(const LocalPose* poses, std::size_t count)
+void Transform::SetLocalPose(const glm::vec3* position, const glm::quat* rotation, const glm::vec3* scale)
 {
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        const LocalPose& pose = poses[i];
-        Transform& t = *pose.Node;
-        if (pose.Position) t.m_LocalPosition = *pose.Position;
-        if (pose.Rotation) t.m_LocalRotation = glm::normalize(*pose.Rotation);
-        if (pose.Scale) t.m_LocalScale = *pose.Scale;
-        // A descendant marked before its parent stops the parent's marking where it is.
-        t.PoseChanged();
-    }
+    if (position) m_LocalPosition = *position;
+    if (rotation) m_LocalRotation = glm::normalize(*rotation);
+    if (scale) m_LocalScale = *scale;
+    // A descendant marked before its parent stops the parent's marking where it is.
+    PoseChanged();
 }
 
 glm::vec3 Transform::Position() const

@@ -24,17 +24,10 @@ public:
     void SetLocalScale(const glm::vec3& scale);
     void SetLocalEulerAngles(const glm::vec3& degrees);
     void SetLocalPositionAndRotation(const glm::vec3& position, const glm::quat& rotation);
-    /// Sets the local pose of many transforms at once (an animated skeleton): each changed
-    /// transform and its descendants get their new version once, however many of its ancestors
-    /// changed too. Null pointers in a pose leave that part of it alone.
-    struct LocalPose
-    {
-        Transform* Node = nullptr;
-        const glm::vec3* Position = nullptr;
-        const glm::quat* Rotation = nullptr;
-        const glm::vec3* Scale = nullptr;
-    };
-    static void SetLocalPoses(const LocalPose* poses, std::size_t count);
+    /// Sets any of the local position, rotation (normalised) and scale at once; a null pointer
+    /// leaves that part alone. An animated skeleton's bones are set this way, each once a frame:
+    /// a bone set after its parent (or before it) gets one new version either way.
+    void SetLocalPose(const glm::vec3* position, const glm::quat* rotation, const glm::vec3* scale);
 
     glm::vec3 Position() const;
     glm::quat Rotation() const;
