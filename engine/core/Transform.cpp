@@ -23,6 +23,7 @@ void Transform::MarkDirty()
     if (m_Dirty && !m_VersionSeen) return;
     // Every descendant's world pose moves with this one, so each gets a new version.
     m_Dirty = true;
+    m_InverseDirty = true;
     m_VersionSeen = false;
     ++m_Version;
     for (Transform* child : m_Children)
@@ -153,9 +154,19 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& local) const
     return glm::vec3(LocalToWorldMatrix() * glm::vec4(local, 1.0f));
 }
 
+const glm::mat4& Transform::WorldToLocalMatrix() const
+{
+    if (m_Dirty || m_InverseDirty)
+    {
+        m_WorldToLocal = glm::inverse(LocalToWorldMatrix());
+        m_InverseDirty = false;
+    }
+    return m_WorldToLocal;
+}
+
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const
 {
-    return glm::vec3(glm::inverse(LocalToWorldMatrix()) * glm::vec4(world, 1.0f));
+    return glm::vec3(WorldToLocalMatrix() * glm::vec4(world, 1.0f));
 }
 
 glm::vec3 Transform::InverseTransformDirection(const glm::vec3& world) const

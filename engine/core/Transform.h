@@ -53,7 +53,9 @@ public:
     glm::vec3 TransformVector(const glm::vec3& local) const;
 
     const glm::mat4& LocalToWorldMatrix() const;
-    glm::mat4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+    /// The inverse of LocalToWorldMatrix, kept until the pose changes: bodies are put back under
+    /// parents that seldom move, many times a step.
+    const glm::mat4& WorldToLocalMatrix() const;
 
     /// Turns so that +z points at `target`.
     void LookAt(const glm::vec3& target, const glm::vec3& up = glm::vec3(0, 1, 0));
@@ -124,6 +126,9 @@ private:
     std::vector<Transform*> m_Children;
 
     mutable glm::mat4 m_LocalToWorld{1.0f};
+    mutable glm::mat4 m_WorldToLocal{1.0f};
+    /// Set with m_Dirty; cleared when the inverse is worked out again.
+    mutable bool m_InverseDirty = true;
     mutable glm::quat m_WorldRotation{1, 0, 0, 0};
     mutable bool m_Dirty = true;
     /// Whether Version() was read since the version last changed (see MarkDirty).
