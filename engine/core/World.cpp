@@ -162,22 +162,27 @@ void World::ComponentAttached(Component& component)
 
 void World::BeginConstruction()
 {
-    ++m_ConstructionDepth;
+    // What this construction builds goes on the list above what a construction under way (one
+    // whose wake hooks are running) still has there.
+    if (m_ConstructionDepth++ == 0) m_ConstructionStarts.push_back(m_Constructed.size());
 }
 
 void World::EndConstruction()
 {
     if (m_ConstructionDepth == 0 || --m_ConstructionDepth > 0) return;
-    std::vector<Ref<Component>> built;
-    built.swap(m_Constructed);
-    for (const Ref<Component>& ref : built)
+    const std::size_t begin = m_ConstructionStarts.back();
+    m_ConstructionStarts.pop_back();
+    const std::size_t end = m_Constructed.size();
+    for (std::size_t i = begin; i < end; ++i)
     {
+        const Ref<Component> ref = m_Constructed[i];
         Component* c = ref.Get();
         if (!c || c->m_Destroyed || !c->GetGameObject().ActiveInHierarchy()) continue;
         WakeComponent(*c);
         if (ref && !c->m_Destroyed && c->m_Enabled && c->GetGameObject().ActiveInHierarchy())
             EnableComponent(*c);
     }
+    m_Constructed.resize(begin);
 }
 
 void World::WakeComponent(Component& component)
@@ -223,10 +228,14 @@ void World::SetComponentEnabled(Component& component, bool enabled)
 void World::Activate(GameObject& root, bool active)
 {
     if (m_ConstructionDepth > 0) return;
-    std::vector<Ref<GameObject>> objects;
-    CollectSubtree(root, objects, true);
-    for (const Ref<GameObject>& ref : objects)
+    // The subtree goes on the scratch stack, above what any walk under way has there; hooks may
+    // start walks of their own above this one, and each takes its part off again.
+    const std::size_t begin = m_Subtrees.size();
+    CollectSubtree(root, m_Subtrees, true);
+    const std::size_t end = m_Subtrees.size();
+    for (std::size_t i = begin; i < end; ++i)
     {
+        const Ref<GameObject> ref = m_Subtrees[i];
         GameObject* go = ref.Get();
         // A hook further up may have changed the hierarchy; act only where the state still holds.
         if (!go || go->m_BeingDestroyed || go->ActiveInHierarchy() != active) continue;
@@ -251,6 +260,7 @@ void World::Activate(GameObject& root, bool active)
             if (!ref) break;
         }
     }
+    m_Subtrees.resize(begin);
 }
 
 void World::Join(Component& component)
@@ -511,12 +521,15 @@ void World::ProcessDestroys()
 void World::DestroyObjectNow(GameObject& object)
 {
     if (object.m_BeingDestroyed) return;
-    std::vector<Ref<GameObject>> subtree;
-    CollectSubtree(object, subtree, false);
-    for (const Ref<GameObject>& go : subtree)
-        go->m_BeingDestroyed = true;
-    for (const Ref<GameObject>& go : subtree)
+    // On the scratch stack, as in Activate: destroy hooks may destroy more.
+    const std::size_t begin = m_Subtrees.size();
+    CollectSubtree(object, m_Subtrees, false);
+    const std::size_t end = m_Subtrees.size();
+    for (std::size_t s = begin; s < end; ++s)
+        m_Subtrees[s]->m_BeingDestroyed = true;
+    for (std::size_t s = begin; s < end; ++s)
     {
+        GameObject* go = m_Subtrees[s].Get();
         if (!go) continue;
         for (std::size_t i = 0; i < go->m_Components.size(); ++i)
         {
@@ -525,8 +538,9 @@ void World::DestroyObjectNow(GameObject& object)
             RemoveRoutinesAndTimers(c);
         }
     }
-    for (const Ref<GameObject>& go : subtree)
+    for (std::size_t s = begin; s < end; ++s)
     {
+        GameObject* go = m_Subtrees[s].Get();
         if (!go) continue;
         for (std::size_t i = 0; i < go->m_Components.size(); ++i)
         {
@@ -537,6 +551,7 @@ void World::DestroyObjectNow(GameObject& object)
             c.m_Destroyed = true;
         }
     }
+    m_Subtrees.resize(begin);
     Transform& t = object.GetTransform();
     if (t.m_Parent)
         t.m_Parent->DetachChild(&t);

@@ -216,6 +216,10 @@ private:
     std::vector<Ref<Object>> m_DestroyQueue;
     std::vector<DelayedDestroy> m_DelayedDestroys;
     std::vector<Ref<Component>> m_Constructed;
+    /// Where on m_Constructed each construction under way began.
+    std::vector<std::size_t> m_ConstructionStarts;
+    /// Scratch for the subtrees that activation walks, kept between frames.
+    std::vector<Ref<GameObject>> m_Subtrees;
     int m_ConstructionDepth = 0;
     std::uint64_t m_NextSequence = 1;
     Event<> m_Phases[static_cast<int>(FramePhase::Count)];

@@ -1,116 +1,38 @@
-#include "engine/physics/BulletMemory.h"
+#include "engine/core/BlockPool.h"
 #include <LinearMath/btAlignedAllocator.h>
-#include <cstdint>
-#include <cstdlib>
-#include <mutex>
+#include <cstddef>
 
 namespace engine
 {
 
 namespace
 {
-// Sizes up to 1 KiB by 16 bytes, then by powers of two up to 64 KiB; larger blocks are Bullet's
-// rare big arrays and go straight to the heap.
-constexpr std::size_t Granule = 16;
-constexpr std::size_t SmallLimit = 1024;
-constexpr std::size_t SmallClasses = SmallLimit / Granule;
-constexpr std::size_t LargeClasses = 6;
-constexpr std::size_t Classes = SmallClasses + LargeClasses;
-constexpr std::uint32_t Unpooled = ~0u;
-// Keeps the block behind it 16-aligned, as malloc's are.
-constexpr std::size_t HeaderSize = 16;
-
-struct FreeBlock
+// Bullet allocates and frees as a world plays: its broadphase moves a body's box between its
+// trees whenever the body starts or stops moving, and a level spawned again builds every body
+// anew. From the pool, that settles into reusing what it took before. Installed before main,
+// before any Bullet object exists, and never changed: a block must go back where it came from.
+void* Allocate(std::size_t size)
 {
-    FreeBlock* Next;
-};
-
-// Plain zero-initialised data: usable before any constructor has run.
-FreeBlock* g_Free[Classes] = {};
-std::size_t g_HeapBlocks = 0;
-std::mutex g_Lock;
-
-std::uint32_t ClassOf(std::size_t size)
-{
-    if (size <= SmallLimit) return static_cast<std::uint32_t>(size == 0 ? 0 : (size - 1) / Granule);
-    std::size_t block = SmallLimit * 2;
-    for (std::uint32_t c = 0; c < LargeClasses; ++c, block *= 2)
-        if (size <= block) return static_cast<std::uint32_t>(SmallClasses + c);
-    return Unpooled;
+    try
+    {
+        return BlockPool::Allocate(size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 
-std::size_t BlockSize(std::uint32_t sizeClass)
+void Free(void* memory)
 {
-    if (sizeClass < SmallClasses) return (sizeClass + 1) * Granule;
-    return SmallLimit << (sizeClass - SmallClasses + 1);
+    BlockPool::Free(memory);
 }
 
-void* AllocateHook(std::size_t size)
-{
-    return BulletMemory::Allocate(size);
-}
-
-void FreeHook(void* memory)
-{
-    BulletMemory::Free(memory);
-}
-
-#if !defined(__SANITIZE_ADDRESS__)
 const bool Installed = []
 {
-    btAlignedAllocSetCustom(&AllocateHook, &FreeHook);
+    btAlignedAllocSetCustom(&Allocate, &Free);
     return true;
 }();
-#endif
 } // namespace
-
-void* BulletMemory::Allocate(std::size_t size)
-{
-    const std::uint32_t sizeClass = ClassOf(size);
-    if (sizeClass != Unpooled)
-    {
-        const std::lock_guard<std::mutex> lock(g_Lock);
-        if (FreeBlock* block = g_Free[sizeClass])
-        {
-            g_Free[sizeClass] = block->Next;
-            return block;
-        }
-    }
-    const std::size_t bytes = HeaderSize + (sizeClass == Unpooled ? size : BlockSize(sizeClass));
-    auto* raw = static_cast<unsigned char*>(std::malloc(bytes));
-    if (!raw) return nullptr;
-    *reinterpret_cast<std::uint32_t*>(raw) = sizeClass;
-    {
-        const std::lock_guard<std::mutex> lock(g_Lock);
-        ++g_HeapBlocks;
-    }
-    return raw + HeaderSize;
-}
-
-void BulletMemory::Free(void* memory)
-{
-    if (!memory) return;
-    unsigned char* raw = static_cast<unsigned char*>(memory) - HeaderSize;
-    const std::uint32_t sizeClass = *reinterpret_cast<const std::uint32_t*>(raw);
-    if (sizeClass == Unpooled)
-    {
-        {
-            const std::lock_guard<std::mutex> lock(g_Lock);
-            --g_HeapBlocks;
-        }
-        std::free(raw);
-        return;
-    }
-    const std::lock_guard<std::mutex> lock(g_Lock);
-    auto* block = static_cast<FreeBlock*>(memory);
-    block->Next = g_Free[sizeClass];
-    g_Free[sizeClass] = block;
-}
-
-std::size_t BulletMemory::HeapBlocks()
-{
-    const std::lock_guard<std::mutex> lock(g_Lock);
-    return g_HeapBlocks;
-}
 
 } // namespace engine
