@@ -492,8 +492,16 @@ void World::DestroyImmediate(Object& target)
     if (auto* c = dynamic_cast<Component*>(&target)) DestroyComponentNow(*c);
 }
 
+void World::DeactivateAtEndOfFrame(GameObject& object)
+{
+    m_DeactivateQueue.emplace_back(&object);
+}
+
 void World::ProcessDestroys()
 {
+    for (std::size_t i = 0; i < m_DeactivateQueue.size(); ++i)
+        if (GameObject* object = m_DeactivateQueue[i].Get()) object->SetActive(false);
+    m_DeactivateQueue.clear();
     for (std::size_t i = 0; i < m_DelayedDestroys.size();)
     {
         const DelayedDestroy d = m_DelayedDestroys[i];
