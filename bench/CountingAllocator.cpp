@@ -15,17 +15,19 @@ namespace
 {
 
 std::atomic<std::size_t> g_Allocations{0};
+std::atomic<std::size_t> g_NewAllocations{0};
 std::atomic<bool> g_AllocationFailure{false};
 
-bool g_Trap = false;
+std::atomic<bool> g_Trap{false};
 void Count()
 {
     g_Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (g_Trap) __asm__ volatile("int3");
+    if (g_Trap.load(std::memory_order_relaxed)) __builtin_trap();
 }
 
 void* Allocate(std::size_t size, std::size_t alignment)
 {
+    g_NewAllocations.fetch_add(1, std::memory_order_relaxed);
     // With malloc counted, operator new is counted there.
     if (!GOALRUSH_COUNT_MALLOC) Count();
     if (size == 0) size = 1;
@@ -61,10 +63,18 @@ constexpr std::size_t Plain = alignof(std::max_align_t);
 namespace bench
 {
 
-void SetTrap(bool t) { g_Trap = t; }
+void SetAllocationTrap(bool trap)
+{
+    g_Trap = trap;
+}
 std::size_t AllocationCount()
 {
     return g_Allocations.load(std::memory_order_relaxed);
+}
+
+std::size_t NewAllocationCount()
+{
+    return g_NewAllocations.load(std::memory_order_relaxed);
 }
 
 void FailOnAllocations(benchmark::State& state, std::size_t before, std::size_t after, const char* what)

@@ -14,11 +14,19 @@ namespace bench
 /// runtime owns malloc.
 std::size_t AllocationCount();
 
+/// Allocations through operator new alone: what C++ code (ours, the standard library's) asked for,
+/// without what C libraries below it took with malloc.
+std::size_t NewAllocationCount();
+
 /// Fails the benchmark when the count moved between `before` and `after` (taken around the timed
 /// loop), with `what` as the message when given, and makes the program exit non-zero at the end.
 /// Also reports the count as "allocations".
 void FailOnAllocations(benchmark::State& state, std::size_t before, std::size_t after,
                        const char* what = nullptr);
+
+/// While set, the next allocation stops the program (SIGILL; SIGTRAP-like under a debugger, which
+/// shows where it came from).
+void SetAllocationTrap(bool trap);
 
 /// Whether any benchmark has failed through `FailOnAllocations`.
 bool AllocationFailureReported();

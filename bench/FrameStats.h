@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <limits>
 #include <vector>
-#include <cstdio>
 
 namespace bench
 {
@@ -68,24 +67,15 @@ public:
         return worst;
     }
     double Longest() const { return m_Longest; }
-    void DebugTop(int n) const
-    {
-        struct E { double t; std::size_t s, i; };
-        std::vector<E> all;
-        for (std::size_t s = 0; s < Stages; ++s)
-            for (std::size_t i = 0; i < StageFrames; ++i)
-                if (m_Best[s][i] != std::numeric_limits<double>::infinity()) all.push_back({m_Best[s][i], s, i});
-        std::sort(all.begin(), all.end(), [](const E& a, const E& b) { return a.t > b.t; });
-        for (int k = 0; k < n && k < (int)all.size(); ++k)
-            std::fprintf(stderr, "top %d: stage %zu frame %zu: %.1f us\n", k, all[k].s, all[k].i, all[k].t * 1e6);
-        for (std::size_t s = 0; s < Stages; ++s) std::fprintf(stderr, "stage %zu: %zu frames\n", s, m_StageCount[s]);
-    }
     /// Allocations in the frames of play (spawn frames are loading and counted apart).
     std::size_t Allocations() const { return m_Allocations; }
     /// The first frame of play that allocated (Allocations 0 when none did).
     const PlayedLevel::Frame& FirstAllocating() const { return m_FirstAllocating; }
     /// The spawn frame at its best, and the most it allocated.
-    double Spawn() const { return m_SpawnBest == std::numeric_limits<double>::infinity() ? 0.0 : m_SpawnBest; }
+    double Spawn() const
+    {
+        return m_SpawnBest == std::numeric_limits<double>::infinity() ? 0.0 : m_SpawnBest;
+    }
     std::size_t SpawnAllocations() const { return m_SpawnAllocations; }
 
 private:

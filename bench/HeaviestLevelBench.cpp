@@ -58,8 +58,7 @@ bench::FrameStats PlayTimed(benchmark::State& state, bench::PlayedLevel& game)
         state.SkipWithError(game.Fault().c_str());
         return stats;
     }
-    if (getenv("TOP")) stats.DebugTop(40);
-    if (!getenv("NOALLOC") && (checked.Allocations() > 0 || stats.Allocations() > 0))
+    if (checked.Allocations() > 0 || stats.Allocations() > 0)
     {
         const bench::PlayedLevel::Frame& first =
             checked.Allocations() > 0 ? checked.FirstAllocating() : stats.FirstAllocating();

@@ -8,8 +8,9 @@
 #include "game/LevelObject.h"
 #include "game/SaveManager.h"
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
 #define GOALRUSH_CALLGRIND 1
@@ -21,7 +22,6 @@
 
 namespace bench
 {
-void SetTrap(bool);
 
 namespace
 {
@@ -48,7 +48,8 @@ int CountOf(const std::string& text, const std::string& word)
 /// defender costs (body, zones, animation, agent) without changing how the run plays.
 std::filesystem::path ContentWithDefenders(const std::string& name, int level, int count)
 {
-    const std::filesystem::path copy = std::filesystem::temp_directory_path() / ("goalrush-bench-content-" + name);
+    const std::filesystem::path copy =
+        std::filesystem::temp_directory_path() / ("goalrush-bench-content-" + name);
     std::filesystem::remove_all(copy);
     std::filesystem::copy(ShippedGame::ShippedContent(), copy, std::filesystem::copy_options::recursive);
     const std::filesystem::path file = LevelTemplateFile(copy, level);
@@ -100,8 +101,18 @@ PlayedLevel::PlayedLevel(const Options& options) : m_Level(options.Level > 0 ? o
 #ifdef GOALRUSH_CALLGRIND
     m_CountInstructions = RUNNING_ON_VALGRIND;
 #endif
-    if (options.AddedDefenders > 0) m_Content = ContentWithDefenders(options.Name, m_Level, options.AddedDefenders);
-    m_Game = std::make_unique<ShippedGame>(ShippedGame::Options{.Name = options.Name, .SavedLevel = m_Level, .Content = m_Content});
+    // GOALRUSH_BENCH_TRAP=stage:frame (stage 0 menu, 1 dribbling, 2 kicking, 3 waiting; the
+    // frame as a failing benchmark names it) stops at the first allocation of that frame of the
+    // third round on, under a debugger, with the stack that made it.
+    if (const char* trap = std::getenv("GOALRUSH_BENCH_TRAP"); trap && std::strchr(trap, ':'))
+    {
+        m_TrapStage = std::atoi(trap);
+        m_TrapFrame = std::atoi(std::strchr(trap, ':') + 1);
+    }
+    if (options.AddedDefenders > 0)
+        m_Content = ContentWithDefenders(options.Name, m_Level, options.AddedDefenders);
+    m_Game = std::make_unique<ShippedGame>(
+        ShippedGame::Options{.Name = options.Name, .SavedLevel = m_Level, .Content = m_Content});
     m_Bot = std::make_unique<Autoplayer>(Autoplayer::Mode::Win, Seed);
     m_Bot->AttachToScene();
     if (LevelManager* levels = LevelManager::Instance())
@@ -113,7 +124,8 @@ PlayedLevel::PlayedLevel(const Options& options) : m_Level(options.Level > 0 ? o
 PlayedLevel::~PlayedLevel()
 {
     if (m_CountInstructions)
-        std::fprintf(stderr, "callgrind: %ld frames of play counted on level %d (%ld played)\n", m_CountedFrames, m_Level, m_Played);
+        std::fprintf(stderr, "callgrind: %ld frames of play counted on level %d (%ld played)\n",
+                     m_CountedFrames, m_Level, m_Played);
     if (LevelManager* levels = LevelManager::Instance())
         levels->OnLevelStarted().Remove({this, &PlayedLevel::OnLevelStarted});
     m_Bot.reset();
@@ -150,10 +162,11 @@ PlayedLevel::Frame PlayedLevel::Play()
 #endif
     const std::size_t before = AllocationCount();
     const auto start = std::chrono::steady_clock::now();
-    static const bool trap = getenv("TRAP") != nullptr;
-    if (trap && m_Rounds >= 2 && !m_Loading) SetTrap(true);
+    const bool trapped = m_TrapStage >= 0 && m_Rounds >= 2 && !m_Loading &&
+                         static_cast<int>(m_Stage) == m_TrapStage && m_StageFrame + 1 == m_TrapFrame;
+    SetAllocationTrap(trapped);
     m_Game->Frame();
-    SetTrap(false);
+    SetAllocationTrap(false);
     const auto end = std::chrono::steady_clock::now();
     const std::size_t after = AllocationCount();
 #ifdef GOALRUSH_CALLGRIND
@@ -174,7 +187,8 @@ PlayedLevel::Frame PlayedLevel::Play()
     if (!m_SpawnedThisFrame && stepped) m_Loading = false;
     const GameManager* game = GameManager::Instance();
     frame.Stage = game ? game->Stage() : GameManager::GameStage::Menu;
-    if (m_SpawnedThisFrame && m_Stage == GameManager::GameStage::Waiting) m_SpawnStageFrame = m_StageFrame + 1;
+    if (m_SpawnedThisFrame && m_Stage == GameManager::GameStage::Waiting)
+        m_SpawnStageFrame = m_StageFrame + 1;
     if (frame.Stage != m_Stage || m_SpawnedThisFrame)
     {
         m_Stage = frame.Stage;

@@ -91,6 +91,9 @@ private:
     bool m_CountInstructions = false;
     long m_CountedFrames = 0;
     long m_Played = 0;
+    /// Where the allocation trap is set (see the constructor); -1 for nowhere.
+    int m_TrapStage = -1;
+    int m_TrapFrame = -1;
     /// The frame of the waiting stage in which the level was last spawned; -1 before the first.
     int m_SpawnStageFrame = -1;
 };

@@ -211,13 +211,15 @@ template <bool Shared> void PoseMixer::Sample(const Slot& slot, float time, floa
                 {
                     const glm::quat* keys = track.Values().data();
                     const __m128 a = Load(keys[span.Index]);
-                    const __m128 b = NegatedBelowZero(Load(keys[span.Index + 1]), Dot(a, Load(keys[span.Index + 1])));
+                    const __m128 b =
+                        NegatedBelowZero(Load(keys[span.Index + 1]), Dot(a, Load(keys[span.Index + 1])));
                     __m128 q = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_set1_ps(span.Fraction)));
                     const __m128 reference = sum.RotationWeight > 0.0f
                                                  ? Load(sum.Rotation)
                                                  : Load(AsVector(m_Targets[curve.Target].Rest.Rotation));
                     q = NegatedBelowZero(q, Dot(reference, q));
-                    _mm_storeu_ps(&sum.Rotation.x, _mm_add_ps(Load(sum.Rotation), _mm_mul_ps(q, _mm_set1_ps(weight))));
+                    _mm_storeu_ps(&sum.Rotation.x,
+                                  _mm_add_ps(Load(sum.Rotation), _mm_mul_ps(q, _mm_set1_ps(weight))));
                     sum.RotationWeight += weight;
                     blended = true;
                 }

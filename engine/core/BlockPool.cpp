@@ -16,8 +16,10 @@ constexpr std::size_t SmallClasses = SmallLimit / Granule;
 constexpr std::size_t LargeClasses = 6;
 constexpr std::size_t Classes = SmallClasses + LargeClasses;
 constexpr std::uint32_t Unpooled = ~0u;
-// Keeps the block behind it 16-aligned, as malloc's are.
+// Keeps the block behind it 16-aligned, as malloc's are: the size class, then (for a block the
+// pool does not keep) the size asked for.
 constexpr std::size_t HeaderSize = 16;
+constexpr std::size_t SizeOffset = 8;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool Pooling = false;
@@ -68,7 +70,23 @@ void* BlockPool::Allocate(std::size_t size)
     auto* raw = static_cast<unsigned char*>(std::malloc(bytes));
     if (!raw) throw std::bad_alloc();
     *reinterpret_cast<std::uint32_t*>(raw) = sizeClass;
+    *reinterpret_cast<std::size_t*>(raw + SizeOffset) = size;
     return raw + HeaderSize;
+}
+
+std::size_t BlockPool::Size(const void* block)
+{
+    if (!block) return 0;
+    const unsigned char* raw = static_cast<const unsigned char*>(block) - HeaderSize;
+    const std::uint32_t sizeClass = *reinterpret_cast<const std::uint32_t*>(raw);
+    return sizeClass == Unpooled ? *reinterpret_cast<const std::size_t*>(raw + SizeOffset)
+                                 : BlockSize(sizeClass);
+}
+
+std::size_t BlockPool::RoundUp(std::size_t size)
+{
+    const std::uint32_t sizeClass = ClassOf(size);
+    return sizeClass == Unpooled ? size : BlockSize(sizeClass);
 }
 
 void BlockPool::Free(void* block)

@@ -20,7 +20,8 @@ Object::Object()
             auto* slots = static_cast<SlotEntry*>(std::realloc(s_Slots, capacity * sizeof(SlotEntry)));
             if (!slots) throw std::bad_alloc();
             s_Slots = slots;
-            auto* free = static_cast<std::uint32_t*>(std::realloc(s_FreeSlots, capacity * sizeof(std::uint32_t)));
+            auto* free =
+                static_cast<std::uint32_t*>(std::realloc(s_FreeSlots, capacity * sizeof(std::uint32_t)));
             if (!free) throw std::bad_alloc();
             s_FreeSlots = free;
             s_SlotCapacity = capacity;

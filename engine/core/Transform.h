@@ -70,6 +70,9 @@ public:
     std::size_t ChildCount() const { return m_Children.size(); }
     Transform* GetChild(std::size_t index) const { return m_Children[index]; }
     const std::vector<Transform*>& Children() const { return m_Children; }
+    /// Makes room for `count` more children, so that taking them on later in play allocates
+    /// nothing.
+    void ReserveChildren(std::size_t count) { m_Children.reserve(m_Children.size() + count); }
     int SiblingIndex() const;
     void SetSiblingIndex(int index);
     /// Descendant by a slash-separated path of names ("Hips/Spine/Chest"), or null.

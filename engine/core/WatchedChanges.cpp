@@ -13,7 +13,8 @@ std::uint64_t WatchedChanges::Count(const Transform& transform, Kind kind)
     if (s_Logged > 0)
     {
         Entry& last = s_Log[(s_Logged - 1) % LogSize];
-        if (last.Node == &transform && last.Slot == transform.Slot() && last.Generation == transform.Generation())
+        if (last.Node == &transform && last.Slot == transform.Slot() &&
+            last.Generation == transform.Generation())
         {
             last.Revision = revision;
             return revision;

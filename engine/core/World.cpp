@@ -473,7 +473,8 @@ void World::Destroy(Object& target, float delay)
     }
     target.MarkDestroyRequested();
     // Objects on their way out are gone for the UI at once.
-    if (auto* go = dynamic_cast<GameObject*>(&target)) go->GetTransform().NoteChange(WatchedChanges::Kind::Structure);
+    if (auto* go = dynamic_cast<GameObject*>(&target))
+        go->GetTransform().NoteChange(WatchedChanges::Kind::Structure);
     m_DestroyQueue.emplace_back(&target);
 }
 

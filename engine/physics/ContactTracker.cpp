@@ -6,8 +6,8 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <btBulletDynamicsCommon.h>
+#include <cmath>
 #include <limits>
 
 namespace engine

@@ -1,6 +1,9 @@
 #include "engine/prefs/Prefs.h"
+#include "engine/core/BlockPool.h"
 #include "engine/core/Log.h"
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -130,11 +133,66 @@ int Prepare(sqlite3* db, const char* sql, Statement& out)
     return code;
 }
 
+// SQLite's memory comes from the block pool: a save in the middle of play (a coin landing) takes
+// back the statement and page memory the last one gave up instead of calling malloc. Set once,
+// before SQLite starts; if something started it earlier, it keeps the heap.
+void* PooledMalloc(int size)
+{
+    try
+    {
+        return BlockPool::Allocate(static_cast<std::size_t>(std::max(size, 0)));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+void PooledFree(void* block)
+{
+    BlockPool::Free(block);
+}
+void* PooledRealloc(void* block, int size)
+{
+    const auto wanted = static_cast<std::size_t>(std::max(size, 0));
+    const std::size_t held = BlockPool::Size(block);
+    if (block && held >= wanted && BlockPool::RoundUp(wanted) == held) return block;
+    void* grown = PooledMalloc(size);
+    if (!grown) return nullptr;
+    if (block) std::memcpy(grown, block, std::min(held, wanted));
+    BlockPool::Free(block);
+    return grown;
+}
+int PooledSize(void* block)
+{
+    return static_cast<int>(BlockPool::Size(block));
+}
+int PooledRoundUp(int size)
+{
+    return static_cast<int>(BlockPool::RoundUp(static_cast<std::size_t>(std::max(size, 0))));
+}
+int PooledInit(void*)
+{
+    return SQLITE_OK;
+}
+void PooledShutdown(void*) {}
+
+void UsePooledMemory()
+{
+    static const bool once = []
+    {
+        static const sqlite3_mem_methods methods{PooledMalloc,  PooledFree, PooledRealloc,  PooledSize,
+                                                 PooledRoundUp, PooledInit, PooledShutdown, nullptr};
+        return sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) == SQLITE_OK;
+    }();
+    (void)once;
+}
+
 // Reads the whole file in one go: it must pass the integrity check and hold our table (created if
 // missing). On failure the file is closed again before this returns, so it may be moved.
 OpenResult TryOpen(const fs::path& file, EntryMap& entries)
 {
     entries.clear();
+    UsePooledMemory();
     auto connection = std::make_unique<Connection>();
     connection->File = file;
 

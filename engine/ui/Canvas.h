@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/core/Transform.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Transform.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/UiDrawItem.h"
 #include <cstdint>

@@ -197,10 +197,10 @@ bool EventSystem::HitsMovedSince(std::uint64_t revision)
     if (revision == WatchedChanges::Revision()) return false;
     bool moved = false;
     const bool known = WatchedChanges::ForEachMovedSince(revision,
-                                                          [&](const Transform& transform)
-                                                          {
-                                                              if (!moved) moved = TakesPointer(transform);
-                                                          });
+                                                         [&](const Transform& transform)
+                                                         {
+                                                             if (!moved) moved = TakesPointer(transform);
+                                                         });
     return moved || !known;
 }
 
@@ -247,7 +247,8 @@ void EventSystem::Handle(Pointer& pointer, bool pressed, bool released, bool can
         const std::uint64_t revision = WatchedChanges::StructureRevision();
         if (pointer.HoverRevision != revision)
         {
-            pointer.HoverFound = FindHandler(pointer.Over.Get(), PointerHandler::Enter | PointerHandler::Exit);
+            pointer.HoverFound =
+                FindHandler(pointer.Over.Get(), PointerHandler::Enter | PointerHandler::Exit);
             pointer.HoverRevision = revision;
         }
         Hover(pointer, pointer.HoverFound.Get());

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/core/Transform.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Transform.h"
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 

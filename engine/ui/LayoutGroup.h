@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/core/Transform.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/RectOffset.h"
 #include "engine/ui/TextAnchor.h"

@@ -68,7 +68,8 @@ void RectTransform::SetAnchorMax(glm::vec2 anchor)
 void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max)
 {
     AdoptTransformMove();
-    if (min != m_AnchorMin.Value || max != m_AnchorMax.Value) GetTransform().NoteChange(WatchedChanges::Kind::Moved);
+    if (min != m_AnchorMin.Value || max != m_AnchorMax.Value)
+        GetTransform().NoteChange(WatchedChanges::Kind::Moved);
     m_AnchorMin.Value = min;
     m_AnchorMax.Value = max;
     Refresh();
