@@ -1,9 +1,9 @@
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/input/Screen.h"
 #include "engine/reflect/ContentError.h"
+#include "engine/reflect/JsonFile.h"
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -154,19 +154,7 @@ private:
 
 std::unique_ptr<ScriptedInputSource> ScriptedInputSource::FromFile(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(file.string() + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    Json json;
-    try
-    {
-        json = Json::parse(text.str());
-    }
-    catch (const Json::parse_error& e)
-    {
-        throw ContentError(file.string() + ": malformed JSON: " + e.what());
-    }
+    const Json json = JsonFile::Read(file);
     return FromJson(json, file.string());
 }
 

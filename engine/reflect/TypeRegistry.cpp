@@ -1,5 +1,6 @@
 #include "engine/reflect/TypeRegistry.h"
 #include <algorithm>
+#include <cmath>
 
 namespace engine
 {
@@ -53,6 +54,26 @@ const std::string& Operations::Name(std::uint32_t id)
 {
     const NameTable& table = Names();
     return id < table.Names.size() ? table.Names[id] : table.Names[0];
+}
+
+std::string FieldRange::Describe() const
+{
+    const auto number = [](double value)
+    {
+        std::string text = std::to_string(value);
+        // 0.500000 reads as 0.5, 3.000000 as 3.
+        text.erase(text.find_last_not_of('0') + 1);
+        if (!text.empty() && text.back() == '.') text.pop_back();
+        return text;
+    };
+    const bool low = std::isfinite(Min);
+    const bool high = std::isfinite(Max);
+    if (low && high)
+        return "a number from " + number(Min) + (MinIncluded ? "" : " (not included)") + " to " + number(Max) +
+               (MaxIncluded ? "" : " (not included)");
+    if (low) return MinIncluded ? "a number of " + number(Min) + " or more" : "a number above " + number(Min);
+    if (high) return MaxIncluded ? "a number of " + number(Max) + " or less" : "a number below " + number(Max);
+    return "a number";
 }
 
 const TypeInfo* TypeInfo::Base() const

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -28,11 +30,45 @@ public:
 
 using OperationFn = void (*)(Component& target, std::string_view argument);
 
-/// A serialisable field: its name and how to read it from authored JSON into an object.
+/// The values a numeric field accepts, declared with the field in its type's reflection.
+struct FieldRange
+{
+    double Min = -std::numeric_limits<double>::infinity();
+    double Max = std::numeric_limits<double>::infinity();
+    bool MinIncluded = true;
+    bool MaxIncluded = true;
+
+    bool Contains(double value) const
+    {
+        return (MinIncluded ? value >= Min : value > Min) && (MaxIncluded ? value <= Max : value < Max);
+    }
+    /// "a number above 0", "a number from 0 to 1"...
+    std::string Describe() const;
+};
+
+/// Speeds, sizes, masses: strictly positive.
+constexpr FieldRange Above(double min)
+{
+    return {min, std::numeric_limits<double>::infinity(), false, true};
+}
+/// Delays, counts, distances: `min` itself allowed.
+constexpr FieldRange AtLeast(double min)
+{
+    return {min, std::numeric_limits<double>::infinity(), true, true};
+}
+/// Fractions and the like, both ends included.
+constexpr FieldRange Between(double min, double max)
+{
+    return {min, max, true, true};
+}
+
+/// A serialisable field: its name, how to read it from authored JSON into an object, and the
+/// range its values must lie in when it has one.
 struct FieldInfo
 {
     std::string Name;
     std::function<void(void* object, const nlohmann::json& value, FieldReader& reader)> Read;
+    std::optional<FieldRange> Range;
 };
 
 /// What the registry knows about one component or data-asset type.

@@ -2,6 +2,7 @@
 #include "audio/AudioManager.h"
 #include "characters/PlayerCharacter.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ContentRules.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/ContentError.h"
@@ -101,17 +102,13 @@ void LevelManager::Initialize()
     }
 }
 
-void LevelManager::LoadLevels()
+std::map<int, const LevelData*> LevelManager::ReadCatalogue(engine::AssetDatabase& assets,
+                                                            std::vector<std::string>& faults)
 {
-    engine::AssetDatabase* assets = engine::AssetDatabase::Current();
-    const std::string folder = assets ? (assets->Root() / LevelsFolder).string() : std::string(LevelsFolder);
-    std::vector<LevelData*> loaded;
-    if (assets) loaded = assets->LoadAll<LevelData>(LevelsFolder);
-
+    const std::string folder = (assets.Root() / LevelsFolder).string();
     std::map<int, const LevelData*> levels;
-    std::vector<std::string> faults;
     std::string found;
-    for (const LevelData* level : loaded)
+    for (const LevelData* level : assets.LoadAll<LevelData>(LevelsFolder))
     {
         found += (found.empty() ? "" : ", ") + std::to_string(level->Index()) + " in " + level->Name();
         const auto [it, added] = levels.emplace(level->Index(), level);
@@ -123,6 +120,26 @@ void LevelManager::LoadLevels()
         faults.push_back(folder + ": no level is numbered " + std::to_string(SaveManager::StartLevel) +
                          ", where the game starts (" +
                          (found.empty() ? "no levels found" : "found " + found) + ")");
+    return levels;
+}
+
+namespace
+{
+// Start-up and tools/validate refuse a catalogue that no level could be spawned from.
+void CheckCatalogue(engine::AssetDatabase& assets, std::vector<std::string>& faults)
+{
+    LevelManager::ReadCatalogue(assets, faults);
+}
+const engine::ContentRules::Registration CatalogueRule(&CheckCatalogue);
+} // namespace
+
+void LevelManager::LoadLevels()
+{
+    engine::AssetDatabase* assets = engine::AssetDatabase::Current();
+    if (!assets)
+        throw engine::ContentError(std::string(LevelsFolder) + ": no content to load the levels from");
+    std::vector<std::string> faults;
+    std::map<int, const LevelData*> levels = ReadCatalogue(*assets, faults);
     if (!faults.empty()) throw engine::ContentError(faults);
     Levels = std::move(levels);
 }

@@ -3,6 +3,13 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include <map>
+#include <string>
+#include <vector>
+
+namespace engine
+{
+class AssetDatabase;
+}
 
 class LevelData;
 class LevelObject;
@@ -36,6 +43,11 @@ public:
     LevelObject* CurrentLevelObject() const { return m_CurrentLevelObject.Get(); }
     /// Whether the catalogue has been loaded.
     bool IsInitialized() const { return m_IsInitialized; }
+
+    /// The catalogue of `assets` by level number; faults (no level 1, a number used twice) are
+    /// appended, naming the files. The same rule refuses such content at start-up and in tools/validate.
+    static std::map<int, const LevelData*> ReadCatalogue(engine::AssetDatabase& assets,
+                                                         std::vector<std::string>& faults);
 
     engine::Event<const LevelData&>& OnLevelStarted() { return m_OnLevelStarted; }
     /// Raised with the level just passed.

@@ -14,7 +14,7 @@ static const engine::Registrar<UIWinWindow> Registration("UIWinWindow");
 void UIWinWindow::Reflect(engine::TypeBuilder<UIWinWindow>& type)
 {
     type.Base<UIFinishWindow>()
-        .Field("m_CoinAmount", &UIWinWindow::m_CoinAmount)
+        .Field("m_CoinAmount", &UIWinWindow::m_CoinAmount, engine::AtLeast(0))
         .Field("m_Coins", &UIWinWindow::m_Coins)
         .Field("m_CoinTemplate", &UIWinWindow::m_CoinTemplate)
         .Field("m_CoinSpawnTransform", &UIWinWindow::m_CoinSpawnTransform);
