@@ -5,6 +5,7 @@
 #include "engine/assets/ContentRules.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Transform.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/reflect/ContentError.h"
 #include "game/GameManager.h"
 #include "game/LevelData.h"
@@ -20,6 +21,8 @@ static const engine::Registrar<LevelManager> Registration("LevelManager");
 
 void LevelManager::SpawnCurrentLevel()
 {
+    // A new spawn is a new level to pass, whatever happened to the last one.
+    m_PassSaved = false;
     ClearLevel();
     Initialize();
     StartLevel();
@@ -177,13 +180,23 @@ void LevelManager::OnLevelPassed()
     if (passed)
         if (MonetizationManager* services = MonetizationManager::Instance())
             services->ReportEvent("Level Fnished" + passed->Name());
-    const int saved = SaveManager::SavedLevel();
-    SaveManager::SetSavedLevel(saved == std::numeric_limits<int>::max() ? SaveManager::StartLevel
-                                                                        : saved + 1);
+    SavePass();
+    m_PassSaved = false;
     if (!TryUpdateLevel())
     {
         SaveManager::SetSavedLevel(SaveManager::StartLevel);
         TryUpdateLevel();
     }
     if (passed) m_OnLevelCompleted.Invoke(*passed);
+}
+
+void LevelManager::SavePass()
+{
+    if (m_PassSaved || !m_IsInitialized) return;
+    m_PassSaved = true;
+    // Both writes, when there are two, go to the disk as one.
+    engine::Prefs::Transaction together;
+    const int saved = SaveManager::SavedLevel();
+    SaveManager::SetSavedLevel(saved == std::numeric_limits<int>::max() ? SaveManager::StartLevel : saved + 1);
+    if (!Levels.contains(SaveManager::SavedLevel())) SaveManager::SetSavedLevel(SaveManager::StartLevel);
 }

@@ -28,6 +28,11 @@ public:
     void SpawnCurrentLevel();
     /// Records the pass (saved level + 1, back to 1 after the last), then spawns the next level.
     void CompleteLevel();
+    /// Saves the advance past the level being played (the next level, or 1 after the last)
+    /// without spawning anything yet, once per level: the win window saves it together with its
+    /// first coin, so that no kill can keep the coins and replay the level. `CompleteLevel` then
+    /// moves on without advancing a second time. Does nothing before the catalogue is loaded.
+    void SavePass();
     /// Spawns the same level again; progress is unchanged.
     void RestartLevel();
     /// Destroys every child of this object at the end of the frame and silences the shared audio.
@@ -70,5 +75,7 @@ private:
     engine::Event<const LevelData&> m_OnLevelStarted;
     engine::Event<const LevelData&> m_OnLevelCompleted;
     bool m_IsInitialized = false;
+    /// The advance past the current level is already saved (`SavePass`).
+    bool m_PassSaved = false;
     std::map<int, const LevelData*> Levels;
 };

@@ -78,5 +78,5 @@ void UIGetRewardedCoinsButton::OnRewardedReady()
 
 void UIGetRewardedCoinsButton::Reward()
 {
-    Coins::SetValue(Coins::Value() + m_RewardAmount);
+    Coins::Add(m_RewardAmount);
 }

@@ -5,7 +5,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
+#include "engine/prefs/Prefs.h"
 #include "game/GameManager.h"
+#include "game/LevelManager.h"
 #include "ui/UICoins.h"
 #include <glm/gtc/quaternion.hpp>
 
@@ -31,6 +33,18 @@ void UIWinWindow::OnAutoClose()
     if (GameManager* game = GameManager::Instance()) game->NextLevel();
 }
 
+void UIWinWindow::CreditCoin()
+{
+    // The first coin carries the level's advance, in one transaction: a kill from then on resumes
+    // at the next level with the coins landed so far, and never replays the level to pay again.
+    // Only while the window is up: a coin still flying once the next level is spawned must not
+    // pass that one too.
+    engine::Prefs::Transaction together;
+    if (GetGameObject().ActiveInHierarchy())
+        if (LevelManager* levels = LevelManager::Instance()) levels->SavePass();
+    Coins::Add(1);
+}
+
 namespace
 {
 /// A coin has landed: it is credited before it goes, and it goes only if nothing took it already.
@@ -40,8 +54,13 @@ struct CoinLanding
 
     void operator()() const
     {
-        Coins::SetValue(Coins::Value() + 1);
-        if (engine::GameObject* coin = Coin.Get()) coin->GetWorld().Destroy(*coin);
+        // The coin flies inside its window (under the spawn point), which keeps the count.
+        engine::GameObject* coin = Coin.Get();
+        if (UIWinWindow* window = coin ? coin->GetComponentInParent<UIWinWindow>(true) : nullptr)
+            window->CreditCoin();
+        else
+            Coins::Add(1);
+        if (coin) coin->GetWorld().Destroy(*coin);
     }
 };
 } // namespace
