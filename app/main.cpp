@@ -88,7 +88,7 @@ int main(int argc, char** argv)
         if (!line.Bot.empty())
         {
             bot = std::make_unique<Autoplayer>(*Autoplayer::ParseMode(line.Bot), line.App.Seed);
-            bot->AttachToScene();
+            bot->AttachToScene(!line.RecordInputFile.empty());
         }
         std::unique_ptr<LevelLimit> limit;
         if (line.Levels)

@@ -105,9 +105,10 @@ public:
             int steps = 0;
             for (int p = m_Parents[i]; p >= 0; p = m_Parents[static_cast<std::size_t>(p)])
                 if (++steps > MaxNodeDepth)
-                    Fail(At("/nodes", i), HasLoopAbove(i) ? "the node hierarchy has a loop"
-                                                         : "the node hierarchy is more than " +
-                                                               std::to_string(MaxNodeDepth) + " levels deep");
+                    Fail(At("/nodes", i), HasLoopAbove(i)
+                                              ? "the node hierarchy has a loop"
+                                              : "the node hierarchy is more than " +
+                                                    std::to_string(MaxNodeDepth) + " levels deep");
             CheckPose(i);
         }
         const int scene =
@@ -192,9 +193,10 @@ private:
         for (std::size_t i = 0; i < accessor.count; ++i)
             for (int c = 0; c < components; ++c)
             {
-                const float value =
-                    Component(span.Data + i * span.Stride + static_cast<std::size_t>(c * size), accessor, where);
-                if (!std::isfinite(value)) Fail(where, "the accessor holds a value that is not a finite number");
+                const float value = Component(
+                    span.Data + i * span.Stride + static_cast<std::size_t>(c * size), accessor, where);
+                if (!std::isfinite(value))
+                    Fail(where, "the accessor holds a value that is not a finite number");
                 values[i * static_cast<std::size_t>(components) + static_cast<std::size_t>(c)] = value;
             }
         return values;
@@ -278,7 +280,8 @@ private:
             Fail(viewPath, "the buffer view runs past the end of its buffer");
         const std::size_t stride = view.byteStride ? view.byteStride : elementSize;
         if (stride < elementSize) Fail(At(viewPath, "byteStride"), "the stride is shorter than one element");
-        if (accessor.byteOffset > view.byteLength) Fail(where, "the accessor starts past the end of its buffer view");
+        if (accessor.byteOffset > view.byteLength)
+            Fail(where, "the accessor starts past the end of its buffer view");
         const std::size_t room = view.byteLength - accessor.byteOffset;
         if (accessor.count > 0 && (room < elementSize || accessor.count - 1 > (room - elementSize) / stride))
             Fail(where, "the accessor's data runs past the end of its buffer view");
@@ -833,7 +836,8 @@ std::unique_ptr<Asset> GltfImporter::Load(const std::filesystem::path& file, Ass
     const bool binary = file.extension() == ".glb";
     // Read with our own reader first: tinygltf turns extras into values recursively, so nesting
     // deep enough would exhaust the stack, and its messages name no JSON path.
-    if (const std::string_view json = JsonPart(bytes, binary); !json.empty()) JsonFile::Parse(json, file.string());
+    if (const std::string_view json = JsonPart(bytes, binary); !json.empty())
+        JsonFile::Parse(json, file.string());
     if (bytes.size() > std::numeric_limits<unsigned int>::max())
         throw ContentError(file.string() + ": /: the file is too large");
 

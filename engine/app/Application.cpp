@@ -113,11 +113,13 @@ std::vector<std::pair<int, int>> IgnoredLayerPairs()
 InputSettings InputSettingsFromContent()
 {
     const nlohmann::json& input = Settings::Get("Input");
-    return input.is_null() ? InputSettings::Defaults() : InputSettings::FromJson(input, Settings::FileOf("Input"));
+    return input.is_null() ? InputSettings::Defaults()
+                           : InputSettings::FromJson(input, Settings::FileOf("Input"));
 }
 
 /// Why the scene at `path` cannot be played, or nothing.
-std::optional<std::string> SceneFault(const Asset* asset, const std::filesystem::path& root, const std::string& path)
+std::optional<std::string> SceneFault(const Asset* asset, const std::filesystem::path& root,
+                                      const std::string& path)
 {
     if (!asset) return (root / (path + ".json")).string() + ": the scene file is missing";
     const auto* scene = dynamic_cast<const Template*>(asset);
@@ -145,7 +147,8 @@ void CheckScene(AssetDatabase& assets, std::vector<std::string>& faults)
     {
         return; // a broken scene file is reported by the asset check with its own fault
     }
-    if (const std::optional<std::string> fault = SceneFault(scene, assets.Root(), path)) faults.push_back(*fault);
+    if (const std::optional<std::string> fault = SceneFault(scene, assets.Root(), path))
+        faults.push_back(*fault);
 }
 const ContentRules::Registration SceneRule(&CheckScene);
 } // namespace
@@ -191,7 +194,8 @@ void Application::Start()
     // Without its scene nothing else matters; then the game refuses to start on bad content
     // anywhere, not only on what the first level uses, by the same rules as tools/validate.
     Asset* scene = m_Assets->Load(m_Options.ScenePath);
-    if (const std::optional<std::string> fault = SceneFault(scene, m_Options.ContentFolder, m_Options.ScenePath))
+    if (const std::optional<std::string> fault =
+            SceneFault(scene, m_Options.ContentFolder, m_Options.ScenePath))
         throw ContentError(*fault);
     if (std::vector<std::string> faults = ContentRules::Check(*m_Assets); !faults.empty())
         throw ContentError(std::move(faults));

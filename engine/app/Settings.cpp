@@ -27,8 +27,8 @@ void Settings::Load(const std::filesystem::path& folder)
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) return;
     std::vector<std::string> faults;
-    for (auto it = std::filesystem::directory_iterator(folder, error); !error && it != std::filesystem::directory_iterator();
-         it.increment(error))
+    for (auto it = std::filesystem::directory_iterator(folder, error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error))
     {
         const std::filesystem::directory_entry& entry = *it;
         std::error_code kind;

@@ -124,8 +124,8 @@ Asset* AssetDatabase::LoadReferenced(std::string_view path, FieldReader& reader)
 {
     if (path.size() > MaxPathLength)
     {
-        reader.Error("an asset path has at most " + std::to_string(MaxPathLength) + " characters; this one has " +
-                     std::to_string(path.size()));
+        reader.Error("an asset path has at most " + std::to_string(MaxPathLength) +
+                     " characters; this one has " + std::to_string(path.size()));
         return nullptr;
     }
     try
@@ -216,8 +216,8 @@ std::vector<std::string> AssetDatabase::List(std::string_view folder) const
     std::string prefix(folder);
     while (!prefix.empty() && prefix.back() == '/')
         prefix.pop_back();
-    for (auto it = std::filesystem::directory_iterator(dir, error); !error && it != std::filesystem::directory_iterator();
-         it.increment(error))
+    for (auto it = std::filesystem::directory_iterator(dir, error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error))
     {
         const std::filesystem::directory_entry& entry = *it;
         std::error_code kind;

@@ -37,7 +37,8 @@ std::vector<std::string> ContentRules::Check(AssetDatabase& assets)
     // A rule that loads assets meets the broken ones again; each fault is reported once.
     std::vector<std::string> unique;
     for (std::string& fault : faults)
-        if (std::find(unique.begin(), unique.end(), fault) == unique.end()) unique.push_back(std::move(fault));
+        if (std::find(unique.begin(), unique.end(), fault) == unique.end())
+            unique.push_back(std::move(fault));
     return unique;
 }
 

@@ -389,8 +389,8 @@ public:
             return;
         }
         m_Entries.clear();
-        Log::Warning("prefs: cannot open " + Quoted(file) + " (" + reason + (fault.empty() ? "" : "; " + fault) +
-                     "); settings will not be saved this session");
+        Log::Warning("prefs: cannot open " + Quoted(file) + " (" + reason +
+                     (fault.empty() ? "" : "; " + fault) + "); settings will not be saved this session");
     }
 
     void BeginTransaction() { ++m_TransactionDepth; }

@@ -120,7 +120,10 @@ private:
         return path.empty() ? "/" : path;
     }
 
-    void Refuse(const std::string& path, const std::string& what) { m_Fault = m_File + ": " + path + ": " + what; }
+    void Refuse(const std::string& path, const std::string& what)
+    {
+        m_Fault = m_File + ": " + path + ": " + what;
+    }
 
     const std::string& m_File;
     Json m_Root;

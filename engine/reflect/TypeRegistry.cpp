@@ -69,10 +69,11 @@ std::string FieldRange::Describe() const
     const bool low = std::isfinite(Min);
     const bool high = std::isfinite(Max);
     if (low && high)
-        return "a number from " + number(Min) + (MinIncluded ? "" : " (not included)") + " to " + number(Max) +
-               (MaxIncluded ? "" : " (not included)");
+        return "a number from " + number(Min) + (MinIncluded ? "" : " (not included)") + " to " +
+               number(Max) + (MaxIncluded ? "" : " (not included)");
     if (low) return MinIncluded ? "a number of " + number(Min) + " or more" : "a number above " + number(Min);
-    if (high) return MaxIncluded ? "a number of " + number(Max) + " or less" : "a number below " + number(Max);
+    if (high)
+        return MaxIncluded ? "a number of " + number(Max) + " or less" : "a number below " + number(Max);
     return "a number";
 }
 

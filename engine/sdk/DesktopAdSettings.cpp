@@ -24,8 +24,8 @@ void ReadSeconds(const nlohmann::json& json, const char* name, double& out, cons
     out = value.get<double>();
 }
 
-void RefuseUnknown(const nlohmann::json& json, std::initializer_list<const char*> known, const std::string& where,
-                   std::vector<std::string>& faults)
+void RefuseUnknown(const nlohmann::json& json, std::initializer_list<const char*> known,
+                   const std::string& where, std::vector<std::string>& faults)
 {
     for (const auto& [key, value] : json.items())
         if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
@@ -52,7 +52,8 @@ DesktopAdSettings DesktopAdSettings::FromJson(const nlohmann::json& json, const 
     if (json.is_null()) return settings;
     if (!json.is_object()) throw ContentError(where + ": expected an object");
     std::vector<std::string> faults;
-    RefuseUnknown(json, {"loadLatency", "fillRate", "interstitialCloseDelay", "rewardedCountdown", "creatives"},
+    RefuseUnknown(json,
+                  {"loadLatency", "fillRate", "interstitialCloseDelay", "rewardedCountdown", "creatives"},
                   where, faults);
     ReadSeconds(json, "loadLatency", settings.LoadLatency, where, faults, 600.0);
     ReadSeconds(json, "fillRate", settings.FillRate, where, faults, 1.0);

@@ -197,6 +197,7 @@ void LevelManager::SavePass()
     // Both writes, when there are two, go to the disk as one.
     engine::Prefs::Transaction together;
     const int saved = SaveManager::SavedLevel();
-    SaveManager::SetSavedLevel(saved == std::numeric_limits<int>::max() ? SaveManager::StartLevel : saved + 1);
+    SaveManager::SetSavedLevel(saved == std::numeric_limits<int>::max() ? SaveManager::StartLevel
+                                                                        : saved + 1);
     if (!Levels.contains(SaveManager::SavedLevel())) SaveManager::SetSavedLevel(SaveManager::StartLevel);
 }

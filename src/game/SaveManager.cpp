@@ -3,8 +3,8 @@
 #include "economy/SkinData.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ContentRules.h"
-#include "engine/reflect/ContentError.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/reflect/ContentError.h"
 
 namespace
 {
@@ -39,8 +39,8 @@ template <class T> std::vector<const T*> Loadable(engine::AssetDatabase& assets,
 }
 
 template <class T>
-void CheckItems(engine::AssetDatabase& assets, std::string_view folder, std::string_view fallback, const char* what,
-                std::vector<std::string>& faults)
+void CheckItems(engine::AssetDatabase& assets, std::string_view folder, std::string_view fallback,
+                const char* what, std::vector<std::string>& faults)
 {
     // Wearing an item without a model would leave the footballer (or the ball) invisible.
     for (const T* item : Loadable<T>(assets, folder))
@@ -57,8 +57,8 @@ void CheckItems(engine::AssetDatabase& assets, std::string_view folder, std::str
         return; // broken, and reported as such
     }
     if (!hasFallback)
-        faults.push_back((assets.Root() / folder).string() + ": no " + what + " named '" + std::string(fallback) +
-                         "', the one a fresh install starts with");
+        faults.push_back((assets.Root() / folder).string() + ": no " + what + " named '" +
+                         std::string(fallback) + "', the one a fresh install starts with");
 }
 
 void CheckCatalogue(engine::AssetDatabase& assets, std::vector<std::string>& faults)

@@ -64,7 +64,9 @@ std::ostream& operator<<(std::ostream& out, const Broken& b)
 }
 
 const Broken Cases[] = {
-    {"NoLevelOne", [](const fs::path& c) { fs::remove(c / "Levels/Level_01.json"); }, {"no level is numbered 1"}},
+    {"NoLevelOne",
+     [](const fs::path& c) { fs::remove(c / "Levels/Level_01.json"); },
+     {"no level is numbered 1"}},
     {"TwoLevelsWithOneNumber",
      [](const fs::path& c) { Edit(c / "Levels/Level_02.json", [](Json& j) { j["index"] = 1; }); },
      {"Level_02.json: /index: level number 1 is already used by"}},
@@ -75,10 +77,14 @@ const Broken Cases[] = {
          fs::create_directories(c / "Levels");
      },
      {"Levels: no level is numbered 1", "no levels found"}},
-    {"NoDefaultSkin", [](const fs::path& c) { fs::remove(c / "Skins/Vantor.json"); }, {"no skin named 'Vantor'"}},
-    {"NoDefaultBall", [](const fs::path& c) { fs::remove(c / "Balls/Ball_B0011.json"); },
+    {"NoDefaultSkin",
+     [](const fs::path& c) { fs::remove(c / "Skins/Vantor.json"); },
+     {"no skin named 'Vantor'"}},
+    {"NoDefaultBall",
+     [](const fs::path& c) { fs::remove(c / "Balls/Ball_B0011.json"); },
      {"no ball named 'Ball_B0011'"}},
-    {"SkinWithoutTemplate", [](const fs::path& c) { Edit(c / "Skins/Brisko.json", [](Json& j) { j.erase("m_Template"); }); },
+    {"SkinWithoutTemplate",
+     [](const fs::path& c) { Edit(c / "Skins/Brisko.json", [](Json& j) { j.erase("m_Template"); }); },
      {"Skins/Brisko.json: /m_Template: a skin needs the template of its model"}},
     {"BallWithoutTemplate",
      [](const fs::path& c) { Edit(c / "Balls/Ball_B0012.json", [](Json& j) { j.erase("m_Template"); }); },
@@ -86,13 +92,16 @@ const Broken Cases[] = {
     {"ReferenceHeightZero",
      [](const fs::path& c) { Edit(c / "Settings/Input.json", [](Json& j) { j["referenceHeight"] = 0; }); },
      {"Input.json: /referenceHeight: expected a number above 0"}},
-    {"InputUnknownField", [](const fs::path& c) { Edit(c / "Settings/Input.json", [](Json& j) { j["bogus"] = 1; }); },
+    {"InputUnknownField",
+     [](const fs::path& c) { Edit(c / "Settings/Input.json", [](Json& j) { j["bogus"] = 1; }); },
      {"Input.json: /bogus: unknown field"}},
     {"InputSensitivityInfiniteAsAFloat",
-     [](const fs::path& c) { Replace(c / "Settings/Input.json", "\"sensitivity\": 3", "\"sensitivity\": 1e39"); },
+     [](const fs::path& c)
+     { Replace(c / "Settings/Input.json", "\"sensitivity\": 3", "\"sensitivity\": 1e39"); },
      {"Input.json: /axes/0/sensitivity: expected a number above 0"}},
     {"FillRateAboveOne",
-     [](const fs::path& c) { Edit(c / "Settings/Services.json", [](Json& j) { j["desktopAds"]["fillRate"] = 1.5; }); },
+     [](const fs::path& c)
+     { Edit(c / "Settings/Services.json", [](Json& j) { j["desktopAds"]["fillRate"] = 1.5; }); },
      {"Services.json: /desktopAds/fillRate: expected a number from 0 to 1"}},
     {"NegativeAdLatency",
      [](const fs::path& c)
@@ -126,17 +135,25 @@ const Broken Cases[] = {
      {"Level_01.json: /children/", "/position: expected an array of 3 finite numbers"}},
     {"NegativeZoneSize",
      [](const fs::path& c)
-     { Edit(c / "Prefabs/KickingZone.json", [](Json& j) { ComponentOf(j, "BoxCollider")["size"] = {8, -2, 1.5}; }); },
+     {
+         Edit(c / "Prefabs/KickingZone.json",
+              [](Json& j) {
+                  ComponentOf(j, "BoxCollider")["size"] = {8, -2, 1.5};
+              });
+     },
      {"KickingZone.json: /components/0/size: expected a number above 0"}},
     {"NumberBeyondADoubleInALevel",
      [](const fs::path& c) { Replace(c / "Levels/Level_02.json", "\"index\": 2", "\"index\": 1e400"); },
      {"Level_02.json: /index: the number 1e400 is out of range"}},
     {"NumberBeyondADoubleInSettings",
-     [](const fs::path& c) { Replace(c / "Settings/Input.json", "\"referenceHeight\": 960", "\"referenceHeight\": 1e400"); },
+     [](const fs::path& c)
+     { Replace(c / "Settings/Input.json", "\"referenceHeight\": 960", "\"referenceHeight\": 1e400"); },
      {"Input.json: /referenceHeight: the number 1e400 is out of range"}},
-    {"DeepSettings", [](const fs::path& c) { Write(c / "Settings/Application.json", Nested("identifier", 100000)); },
+    {"DeepSettings",
+     [](const fs::path& c) { Write(c / "Settings/Application.json", Nested("identifier", 100000)); },
      {"Application.json: /identifier/0/0/0", "nested more than 64 levels deep"}},
-    {"DeepPrefab", [](const fs::path& c) { Write(c / "Prefabs/Brush.json", Nested("name", 100000)); },
+    {"DeepPrefab",
+     [](const fs::path& c) { Write(c / "Prefabs/Brush.json", Nested("name", 100000)); },
      {"Brush.json: /name/0/0/0", "nested more than 64 levels deep"}},
     {"LongAssetReference",
      [](const fs::path& c)
@@ -153,13 +170,17 @@ const Broken Cases[] = {
      },
      {"Ball_B0011.gltf: /bufferViews/0: the buffer view runs past the end of its buffer"}},
     {"GltfHugeCount",
-     [](const fs::path& c)
-     { Edit(c / "Models/Ball_B0011.gltf", [](Json& j) { j["accessors"][0]["count"] = 4611686018427387905ull; }); },
+     [](const fs::path& c) {
+         Edit(c / "Models/Ball_B0011.gltf",
+              [](Json& j) { j["accessors"][0]["count"] = 4611686018427387905ull; });
+     },
      {"Ball_B0011.gltf: /meshes/0/primitives/0/attributes/POSITION: the accessor's data runs past"}},
     {"GltfNumberBeyondADouble",
      [](const fs::path& c) { Replace(c / "Models/Ball_B0011.gltf", "-0.10774", "1e400"); },
      {"Ball_B0011.gltf: /accessors/0/min/0: the number 1e400 is out of range"}},
-    {"NoScene", [](const fs::path& c) { fs::remove(c / "Scenes/Game.json"); }, {"Game.json: the scene file is missing"}},
+    {"NoScene",
+     [](const fs::path& c) { fs::remove(c / "Scenes/Game.json"); },
+     {"Game.json: the scene file is missing"}},
 };
 
 class ContentRulesTest : public ::testing::TestWithParam<Broken>
@@ -181,8 +202,9 @@ TEST_P(ContentRulesTest, TheGameAndTheValidatorRefuseItAlike)
     fs::copy(fs::path(GOALRUSH_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
     broken.Break(content);
 
-    const RunResult game = RunGame(
-        "--headless --frames 1 --content '" + content.string() + "' --data '" + (dir / "data").string() + "'", dir);
+    const RunResult game = RunGame("--headless --frames 1 --content '" + content.string() + "' --data '" +
+                                       (dir / "data").string() + "'",
+                                   dir);
     EXPECT_EQ(game.Status, 2) << game.Stderr;
     EXPECT_EQ(std::count(game.Stderr.begin(), game.Stderr.end(), '\n'), 1) << game.Stderr;
     EXPECT_TRUE(HoldsAll(game.Stderr, broken.Expected)) << game.Stderr;
@@ -198,7 +220,8 @@ TEST_P(ContentRulesTest, TheGameAndTheValidatorRefuseItAlike)
 }
 
 INSTANTIATE_TEST_SUITE_P(Broken, ContentRulesTest, ::testing::ValuesIn(Cases),
-                         [](const ::testing::TestParamInfo<Broken>& info) { return std::string(info.param.Name); });
+                         [](const ::testing::TestParamInfo<Broken>& info)
+                         { return std::string(info.param.Name); });
 
 TEST(ContentRulesTest, TheShippedContentIsSoundToBoth)
 {
