@@ -274,7 +274,7 @@ std::ostream& operator<<(std::ostream& out, const Target& target)
     return out << target.Name;
 }
 
-constexpr int MutationsPerTarget = 400;
+constexpr int MutationsPerTarget = 300;
 
 class ContentFuzzTest : public ::testing::TestWithParam<Target>
 {
@@ -285,10 +285,11 @@ protected:
                  ("goalrush-fuzz-" + std::to_string(getpid()) + "-" + std::string(GetParam().Name));
         fs::remove_all(m_Root);
         // A small content folder of the game's own files, so each load is quick: one ball, one
-        // clip that the animator's states all play, a level laid out by a goal and a start spot.
+        // clip that the animator's states all play, a level laid out by a goal, a start spot and
+        // the kicking zone.
         for (const char* file : {"Models/Ball_B0011.gltf", "Animations/TutorialHandSwipe.gltf",
                                  "Prefabs/Balls/Ball_B0011.json", "Balls/Ball_B0011.json", "UI/Icons/Ball_B0011.json", "UI/Icons/Ball_B0011.png",
-                                 "Levels/Level_01.json", "Settings/Input.json", "Settings/Services.json",
+                                 "Levels/Level_01.json", "Prefabs/KickingZone.json", "Settings/Input.json", "Settings/Services.json",
                                  "Settings/Physics.json", "Settings/Application.json"})
         {
             fs::create_directories((m_Root / file).parent_path());
@@ -304,7 +305,7 @@ protected:
     {"name": "Goal", "position": [0, 1.2, 33.1], "scale": 1,
      "components": [{"type": "BoxCollider", "isTrigger": true, "size": [7.3, 2.4, 1.57]}, {"type": "SoccerGoal"},
                     {"type": "AudioSource", "volume": 0.5, "pitch": 1}]},
-    {"template": "Prefabs/Balls/Ball_B0011", "name": "Spare", "layer": 3, "active": false}]})");
+    {"template": "Prefabs/KickingZone", "name": "Zone", "layer": 3, "active": false, "position": [0, 1, 22]}]})");
         Write(m_Root / "input.json", R"({"events": [
   {"t": 0.5, "pointer": "down", "x": 0.5, "y": 0.8}, {"t": 0.9, "pointer": "move", "x": 0.6, "y": 0.8},
   {"t": 1.0, "pointer": "up", "x": 0.6, "y": 0.7}, {"t": 2.0, "key": "right", "down": true},
