@@ -8,7 +8,6 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/audio/SdlMixerAudioDevice.h"
-#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -17,9 +16,10 @@
 #include "engine/input/Screen.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/input/SdlInputSource.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/reflect/ContentError.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/render/Renderer.h"
 #include <SDL2/SDL.h>
 #include <algorithm>
@@ -83,33 +83,6 @@ void Application::Quit()
 
 namespace
 {
-/// Settings/Physics.json: {"ignoreLayerCollisions": [["Ground", "Opponents"], ...]}, layers by name.
-std::vector<std::pair<int, int>> IgnoredLayerPairs()
-{
-    std::vector<std::pair<int, int>> pairs;
-    const nlohmann::json& physics = Settings::Get("Physics");
-    if (!physics.is_null())
-    {
-        const auto fault = [&](const std::string& what)
-        { return ContentError(Settings::FileOf("Physics") + ": /ignoreLayerCollisions: " + what); };
-        const auto it = physics.find("ignoreLayerCollisions");
-        if (it != physics.end())
-        {
-            if (!it->is_array()) throw fault("expected an array of layer-name pairs");
-            for (const nlohmann::json& pair : *it)
-            {
-                if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
-                    throw fault("expected pairs like [\"Ground\", \"Opponents\"]");
-                const int a = Layers::FromName(pair[0].get<std::string>());
-                const int b = Layers::FromName(pair[1].get<std::string>());
-                if (a < 0 || b < 0) throw fault("no room for another layer name");
-                pairs.emplace_back(a, b);
-            }
-        }
-    }
-    return pairs;
-}
-
 InputSettings InputSettingsFromContent()
 {
     const nlohmann::json& input = Settings::Get("Input");
@@ -131,7 +104,7 @@ std::optional<std::string> SceneFault(const Asset* asset, const std::filesystem:
 void CheckSettings(AssetDatabase&, std::vector<std::string>&)
 {
     InputSettingsFromContent();
-    IgnoredLayerPairs();
+    PhysicsSettings::FromJson(Settings::Get("Physics"), Settings::FileOf("Physics"));
 }
 const ContentRules::Registration SettingsRule(&CheckSettings);
 
@@ -161,7 +134,8 @@ void Application::Start()
     Settings::Load(m_Options.ContentFolder / "Settings");
     m_Assets = std::make_unique<AssetDatabase>(m_Options.ContentFolder);
     m_World = std::make_unique<World>();
-    // Headless runs use the recording device, so tests and the trace hear every sound.
+    // Headless runs use the null device, which records every play so tests and the trace hear
+    // every sound.
     if (m_Options.Headless)
         AudioDevice::Set(nullptr);
     else
@@ -187,7 +161,7 @@ void Application::Start()
         }
     }
     Input::Attach(*m_World);
-    PhysicsWorld::SetDefaultIgnoredPairs(IgnoredLayerPairs());
+    PhysicsSettings::FromJson(Settings::Get("Physics"), Settings::FileOf("Physics")).Apply();
     // Process-wide state (the event bus, service flags) starts clean before any hook can run.
     Startup::RunBeforeSceneLoad();
 
@@ -199,41 +173,55 @@ void Application::Start()
         throw ContentError(*fault);
     if (std::vector<std::string> faults = ContentRules::Check(*m_Assets); !faults.empty())
         throw ContentError(std::move(faults));
+    if (!m_Renderer) m_Renderer = std::make_unique<NullRenderer>();
+    m_World->Phase(FramePhase::Render).Add(Delegate<void()>(this, &Application::Draw));
     static_cast<Template*>(scene)->InstantiateAll(*m_World);
     m_Started = true;
 }
 
 bool Application::Frame()
 {
+    if (!Running()) return false;
+    if (Interactive()) PumpEvents();
+    if (m_QuitRequested) return false;
+    m_World->Step(NextFrameTime());
+    m_OnFrameEnd.Invoke();
+    if (Interactive()) Pace();
+    return !m_QuitRequested;
+}
+
+void Application::Run()
+{
+    while (Frame())
+    {
+    }
+}
+
+bool Application::Running() const
+{
     if (!m_Started || m_QuitRequested) return false;
     const Clock& clock = m_World->GetClock();
     if (m_Options.Frames && clock.FrameCount >= *m_Options.Frames) return false;
     if (m_Options.Seconds && clock.UnscaledTime + 1e-9 >= *m_Options.Seconds) return false;
-    if (!Interactive())
-    {
-        m_World->Step(HeadlessFrameTime);
-        if (AfterFrame) AfterFrame();
-        return !m_QuitRequested;
-    }
+    return true;
+}
 
-    PumpEvents();
-    if (m_QuitRequested) return false;
+double Application::NextFrameTime()
+{
+    if (!Interactive()) return FixedFrameTime();
     const auto now = std::chrono::steady_clock::now();
     // A long stall (a dragged window, a breakpoint) must not become one giant step.
-    double deltaTime = m_LastFrame == std::chrono::steady_clock::time_point{}
-                           ? 1.0 / 60.0
-                           : std::chrono::duration<double>(now - m_LastFrame).count();
-    deltaTime = std::clamp(deltaTime, 1e-4, 0.1);
+    const double elapsed = m_LastFrame == std::chrono::steady_clock::time_point{}
+                               ? 1.0 / 60.0
+                               : std::chrono::duration<double>(now - m_LastFrame).count();
     m_LastFrame = now;
-    m_World->Step(deltaTime);
-    if (m_Renderer)
-    {
-        m_Renderer->Render(*m_World);
-        m_Window->SwapBuffers();
-    }
-    if (AfterFrame) AfterFrame();
-    Pace();
-    return !m_QuitRequested;
+    return std::clamp(elapsed, 1e-4, 0.1);
+}
+
+void Application::Draw()
+{
+    m_Renderer->Render(*m_World);
+    if (Interactive()) m_Window->SwapBuffers();
 }
 
 bool Application::Interactive() const
@@ -333,19 +321,10 @@ void Application::Pace()
     std::this_thread::sleep_until(m_NextFrame);
 }
 
-int Application::Run()
-{
-    Start();
-    while (Frame())
-    {
-    }
-    Shutdown();
-    return 0;
-}
-
 void Application::Shutdown()
 {
     if (!m_World) return;
+    m_World->Phase(FramePhase::Render).Remove(Delegate<void()>(this, &Application::Draw));
     m_World->Shutdown();
     m_World.reset();
     // GL objects go while their context is still there.

@@ -10,7 +10,7 @@
 class InputManager : public engine::Behaviour
 {
 public:
-    /// The most recently created manager; set on creation, never cleared.
+    /// The most recently created manager; set on creation, cleared when that manager is destroyed.
     static InputManager* Instance() { return s_Instance; }
 
     float GetAxisRaw(std::string_view axis) { return GetAxisRawInternal(axis); }

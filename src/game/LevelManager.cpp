@@ -1,6 +1,7 @@
 #include "game/LevelManager.h"
 #include "audio/AudioManager.h"
 #include "characters/PlayerCharacter.h"
+#include "economy/Coins.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ContentRules.h"
 #include "engine/assets/Template.h"
@@ -188,6 +189,13 @@ void LevelManager::OnLevelPassed()
         TryUpdateLevel();
     }
     if (passed) m_OnLevelCompleted.Invoke(*passed);
+}
+
+void LevelManager::PayForPass(int coins)
+{
+    engine::Prefs::Transaction together;
+    SavePass();
+    Coins::Add(coins);
 }
 
 void LevelManager::SavePass()

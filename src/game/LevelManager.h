@@ -33,6 +33,10 @@ public:
     /// first coin, so that no kill can keep the coins and replay the level. `CompleteLevel` then
     /// moves on without advancing a second time. Does nothing before the catalogue is loaded.
     void SavePass();
+    /// Credits `coins` earned by passing the level being played, together with the saved advance
+    /// (`SavePass`) in one transaction: a kill from the first coin on resumes at the next level
+    /// with the coins credited so far, and never replays the level to pay for it again.
+    void PayForPass(int coins);
     /// Spawns the same level again; progress is unchanged.
     void RestartLevel();
     /// Destroys every child of this object at the end of the frame and silences the shared audio.

@@ -4,7 +4,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/tween/Tween.h"
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
@@ -35,14 +34,13 @@ void UIWinWindow::OnAutoClose()
 
 void UIWinWindow::CreditCoin()
 {
-    // The first coin carries the level's advance, in one transaction: a kill from then on resumes
-    // at the next level with the coins landed so far, and never replays the level to pay again.
     // Only while the window is up: a coin still flying once the next level is spawned must not
     // pass that one too.
-    engine::Prefs::Transaction together;
-    if (GetGameObject().ActiveInHierarchy())
-        if (LevelManager* levels = LevelManager::Instance()) levels->SavePass();
-    Coins::Add(1);
+    LevelManager* levels = GetGameObject().ActiveInHierarchy() ? LevelManager::Instance() : nullptr;
+    if (levels)
+        levels->PayForPass(1);
+    else
+        Coins::Add(1);
 }
 
 namespace

@@ -136,12 +136,32 @@ private:
 
     static const std::vector<std::string>& Numbers()
     {
-        static const std::vector<std::string> numbers = {
-            "1e400",      "-1e400",      "1e39",        "-1e39",      "-3",         "0",
-            "-0",         "1e-400",      "0.5",         "3.5",        "255",        "256",
-            "2147483647", "2147483648",  "-2147483649", "4294967295", "4294967297", "9223372036854775807",
-            "9223372036854775808", "18446744073709551615", "18446744073709551600", "4611686018427387905",
-            "500000000",  "-1",          "1e308",       "12345678901234567890123"};
+        static const std::vector<std::string> numbers = {"1e400",
+                                                         "-1e400",
+                                                         "1e39",
+                                                         "-1e39",
+                                                         "-3",
+                                                         "0",
+                                                         "-0",
+                                                         "1e-400",
+                                                         "0.5",
+                                                         "3.5",
+                                                         "255",
+                                                         "256",
+                                                         "2147483647",
+                                                         "2147483648",
+                                                         "-2147483649",
+                                                         "4294967295",
+                                                         "4294967297",
+                                                         "9223372036854775807",
+                                                         "9223372036854775808",
+                                                         "18446744073709551615",
+                                                         "18446744073709551600",
+                                                         "4611686018427387905",
+                                                         "500000000",
+                                                         "-1",
+                                                         "1e308",
+                                                         "12345678901234567890123"};
         return numbers;
     }
     std::vector<std::string> Strings() const
@@ -166,8 +186,9 @@ private:
     }
     static const std::vector<std::string>& Kinds()
     {
-        static const std::vector<std::string> kinds = {"null", "true", "{}", "[]", "[1, 2]", "{\"asset\": 1}",
-                                                       "{\"ref\": \"Nowhere\"}", "\"text\"", "-7"};
+        static const std::vector<std::string> kinds = {
+            "null",     "true", "{}", "[]", "[1, 2]", "{\"asset\": 1}", "{\"ref\": \"Nowhere\"}",
+            "\"text\"", "-7"};
         return kinds;
     }
 
@@ -287,17 +308,18 @@ protected:
         // A small content folder of the game's own files, so each load is quick: one ball, one
         // clip that the animator's states all play, a level laid out by a goal, a start spot and
         // the kicking zone.
-        for (const char* file : {"Models/Ball_B0011.gltf", "Animations/TutorialHandSwipe.gltf",
-                                 "Prefabs/Balls/Ball_B0011.json", "Balls/Ball_B0011.json", "UI/Icons/Ball_B0011.json", "UI/Icons/Ball_B0011.png",
-                                 "Levels/Level_01.json", "Prefabs/KickingZone.json", "Settings/Input.json", "Settings/Services.json",
-                                 "Settings/Physics.json", "Settings/Application.json"})
+        for (const char* file :
+             {"Models/Ball_B0011.gltf", "Animations/TutorialHandSwipe.gltf", "Prefabs/Balls/Ball_B0011.json",
+              "Balls/Ball_B0011.json", "UI/Icons/Ball_B0011.json", "UI/Icons/Ball_B0011.png",
+              "Levels/Level_01.json", "Prefabs/KickingZone.json", "Settings/Input.json",
+              "Settings/Services.json", "Settings/Physics.json", "Settings/Application.json"})
         {
             fs::create_directories((m_Root / file).parent_path());
             fs::copy_file(Shipped / file, m_Root / file);
         }
         Write(m_Root / "Animators/Defender.json",
-              std::regex_replace(Read(Shipped / "Animators/Defender.json"), std::regex("Animations/[A-Za-z_0-9]+"),
-                                 "Animations/TutorialHandSwipe"));
+              std::regex_replace(Read(Shipped / "Animators/Defender.json"),
+                                 std::regex("Animations/[A-Za-z_0-9]+"), "Animations/TutorialHandSwipe"));
         Write(m_Root / "Prefabs/Levels/Level_01.json", R"({"name": "Level_01",
   "components": [{"type": "LevelObject", "m_Start": {"ref": "Start"}, "m_Goal": {"ref": "Goal"}}],
   "children": [
@@ -370,7 +392,8 @@ TEST_P(ContentFuzzTest, EveryMutationIsSoundOrRefusedNeverACrash)
     const fs::path file = m_Root / target.Path;
     const std::string original = Read(file);
     ASSERT_EQ(Load(target), target.By == Target::Reader::Settings ? 2 : 0)
-        << "the unmutated file (the settings alone lack a catalogue, so the rules refuse them): " << m_LastFault;
+        << "the unmutated file (the settings alone lack a catalogue, so the rules refuse them): "
+        << m_LastFault;
 
     // Seeded per target: a failure names its mutation, and a rerun meets it again.
     Mutator mutator(static_cast<std::uint32_t>(std::hash<std::string>{}(target.Name)));
@@ -386,7 +409,8 @@ TEST_P(ContentFuzzTest, EveryMutationIsSoundOrRefusedNeverACrash)
         }
         catch (const std::exception& e)
         {
-            ADD_FAILURE() << "mutation " << i << " escaped as " << e.what() << ":\n" << mutated.substr(0, 400);
+            ADD_FAILURE() << "mutation " << i << " escaped as " << e.what() << ":\n"
+                          << mutated.substr(0, 400);
         }
         EXPECT_TRUE(status == 0 || status == 2) << "mutation " << i << ":\n" << mutated.substr(0, 400);
         refused += status == 2 ? 1 : 0;
@@ -396,4 +420,5 @@ TEST_P(ContentFuzzTest, EveryMutationIsSoundOrRefusedNeverACrash)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ContentFuzzTest, ::testing::ValuesIn(Targets),
-                         [](const ::testing::TestParamInfo<Target>& info) { return std::string(info.param.Name); });
+                         [](const ::testing::TestParamInfo<Target>& info)
+                         { return std::string(info.param.Name); });

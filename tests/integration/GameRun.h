@@ -71,6 +71,8 @@ public:
         engine::WebClient::SetTransport(nullptr);
     }
 
+    engine::Application& App() { return *m_App; }
+
     /// The scripted ad layer (Services::Scripted), or null.
     engine::ScriptedAdMediation* Ads() const { return m_Sdk; }
 

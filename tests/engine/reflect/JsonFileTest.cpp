@@ -23,7 +23,8 @@ std::string FaultOf(const std::string& text)
 
 std::string Arrays(int depth)
 {
-    return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+    return std::string(static_cast<std::size_t>(depth), '[') +
+           std::string(static_cast<std::size_t>(depth), ']');
 }
 } // namespace
 
@@ -46,13 +47,15 @@ TEST(JsonFileTest, EveryFaultNamesTheFileAndWhereItIs)
         {R"({"a": {"b": [1, 2, 1e400]}})", "f.json: /a/b/2: the number 1e400 is out of range"},
         {R"([{"x": 1}, {"y": -1e999}])", "f.json: /1/y: the number -1e999 is out of range"},
         {"1e400", "f.json: /: the number 1e400 is out of range"},
-        {"{\"k~/\": " + Arrays(100000) + "}",
-         "f.json: /k~0~1/" + [] {
-             std::string path;
-             for (int i = 0; i < JsonFile::MaxDepth - 1; ++i)
-                 path += (i ? "/" : "") + std::string("0");
-             return path;
-         }() + ": nested more than 64 levels deep"},
+        {"{\"k~/\": " + Arrays(100000) + "}", "f.json: /k~0~1/" +
+                                                  []
+                                                  {
+                                                      std::string path;
+                                                      for (int i = 0; i < JsonFile::MaxDepth - 1; ++i)
+                                                          path += (i ? "/" : "") + std::string("0");
+                                                      return path;
+                                                  }() +
+                                                  ": nested more than 64 levels deep"},
         {"{\"x\": " + Arrays(JsonFile::MaxDepth) + "}", "nested more than 64 levels deep"},
         {R"({"a": [1, 2)", "f.json: malformed JSON: "},
         {"", "f.json: malformed JSON: "},
