@@ -2,6 +2,7 @@
 #include "Autoplayer.h"
 #include "LevelLimit.h"
 #include "TraceObserver.h"
+#include "UiDump.h"
 #include "engine/app/Application.h"
 #include "engine/app/Window.h"
 #include "engine/input/Input.h"
@@ -38,6 +39,7 @@ int Session::Fail(const std::string& message)
 std::optional<int> Session::Start()
 {
     if (!m_Line.TraceFile.empty()) m_Trace = std::make_unique<TraceObserver>(m_Line.TraceFile);
+    if (m_Trace && m_Line.TracePoses) m_Trace->EnablePoses();
     m_App = std::make_unique<engine::Application>(m_Line.App);
     const bool screenshot = !m_Line.ScreenshotFile.empty();
     if (screenshot || !m_Line.App.Headless)
@@ -46,6 +48,11 @@ std::optional<int> Session::Start()
         options.Gles = m_Line.Gles;
         options.Offscreen = screenshot;
         options.VSyncCount = engine::Application::VSyncCount();
+        if (m_Line.App.ScreenSize)
+        {
+            options.Width = m_Line.App.ScreenSize->x;
+            options.Height = m_Line.App.ScreenSize->y;
+        }
         m_App->AttachWindow(engine::Window::Open(options));
         if (screenshot)
             m_Capture = std::make_unique<engine::GlRenderer>(engine::GlRenderer::Target::Offscreen);
@@ -103,12 +110,13 @@ int Session::Finish()
     {
         for (const Autoplayer::Outcome& outcome : m_Bot->Outcomes())
             std::printf("%s\n", m_Bot->Summary(outcome).c_str());
-        if (m_Bot->Stuck())
-            std::printf("the bot gave up: no level end within %.0f s\n", Autoplayer::LevelTimeLimit);
+        if (m_Bot->Stuck()) std::printf("%s\n", m_Bot->StuckLine().c_str());
         std::fflush(stdout);
         status = m_Bot->AllIntended() ? 0 : 1;
         m_Bot.reset();
     }
+    if (!m_Line.UiDumpFile.empty() && !UiDump::Write(m_App->GetWorld(), m_Line.UiDumpFile))
+        return Fail("cannot write the UI dump " + m_Line.UiDumpFile);
     if (m_Capture)
     {
         engine::PixelBuffer pixels;

@@ -14,8 +14,8 @@ class TraceObserver;
 
 /// One run of the game as the command line asks for it: the application with its window and
 /// renderer, the trace, the autoplayer and the level limit hooked to the end of every frame,
-/// and what happens after the last frame (the recorded timeline, the bot's summary, the
-/// screenshot). The desktop's main loops over the frames; a browser calls them one at a time.
+/// and what happens after the last frame (the recorded timeline, the bot's summary, the UI dump,
+/// the screenshot). The desktop's main loops over the frames; a browser calls them one at a time.
 class Session
 {
 public:

@@ -150,17 +150,11 @@ void Application::Start()
         m_SdlInput = sdl.get();
         Input::SetSource(std::move(sdl));
     }
-    if (Interactive())
-    {
-        const glm::ivec2 drawable = m_Window->DrawableSize();
-        Screen::SetSize(drawable.x, drawable.y);
-        if (m_SdlInput)
-        {
-            const glm::ivec2 units = m_Window->WindowSize();
-            m_SdlInput->SetWindowSize(units == drawable ? 0 : units.x, units == drawable ? 0 : units.y);
-        }
-    }
+    if (m_Options.ScreenSize && !Interactive())
+        Screen::SetSize(m_Options.ScreenSize->x, m_Options.ScreenSize->y);
+    if (Interactive()) FollowWindowSize();
     Input::Attach(*m_World);
+    m_World->Phase(FramePhase::Input).Add(Delegate<void()>(this, &Application::CheckBack));
     PhysicsSettings::FromJson(Settings::Get("Physics"), Settings::FileOf("Physics")).Apply();
     // Process-wide state (the event bus, service flags) starts clean before any hook can run.
     Startup::RunBeforeSceneLoad();
@@ -245,6 +239,12 @@ Event<>& Application::OnBack()
     return event;
 }
 
+void Application::CheckBack()
+{
+    // Read from the frame's input, so a scripted key does exactly what the real one does.
+    if (Input::GetKeyDown(Key::Escape)) Back();
+}
+
 void Application::Back()
 {
     if (OnBack().Count() > 0)
@@ -264,16 +264,10 @@ void Application::PumpEvents()
             m_QuitRequested = true;
             break;
         case SDL_WINDOWEVENT:
+            // The canvases and cameras read the screen each frame, so the layout follows in the
+            // frame that this event starts.
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            {
-                const glm::ivec2 drawable = m_Window->DrawableSize();
-                Screen::SetSize(drawable.x, drawable.y);
-                if (SdlInputSource* sdl = LiveSdlInput())
-                {
-                    const glm::ivec2 units = m_Window->WindowSize();
-                    sdl->SetWindowSize(units == drawable ? 0 : units.x, units == drawable ? 0 : units.y);
-                }
-            }
+                FollowWindowSize();
             else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                 m_World->NotifyFocus(true);
             else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
@@ -281,15 +275,28 @@ void Application::PumpEvents()
             break;
         case SDL_KEYDOWN:
             if (event.key.repeat) break;
-            if (event.key.keysym.sym == SDLK_F11)
-                m_Window->ToggleFullscreen();
-            else if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)
+            if (event.key.keysym.sym == SDLK_F11) m_Window->ToggleFullscreen();
+            // Escape and the back key go through the input like any key (see CheckBack), unless
+            // something else has taken over the input (a bot plays in the window).
+            else if ((event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) &&
+                     !LiveSdlInput())
                 Back();
             break;
         default:
             break;
         }
         if (SdlInputSource* sdl = LiveSdlInput()) sdl->Feed(event);
+    }
+}
+
+void Application::FollowWindowSize()
+{
+    const glm::ivec2 drawable = m_Window->DrawableSize();
+    Screen::SetSize(drawable.x, drawable.y);
+    if (SdlInputSource* sdl = LiveSdlInput())
+    {
+        const glm::ivec2 units = m_Window->WindowSize();
+        sdl->SetWindowSize(units == drawable ? 0 : units.x, units == drawable ? 0 : units.y);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,9 @@ struct ApplicationOptions
     /// Frames per second of game time when frames do not follow the real clock (headless,
     /// offscreen): each such frame advances 1 / FrameRate seconds.
     double FrameRate = 120.0;
+    /// The screen in pixels (`--size`): a headless or offscreen run has this screen, a windowed
+    /// run opens its window at it. Unset: the window's size, or a portrait phone's headless.
+    std::optional<glm::ivec2> ScreenSize;
 };
 
 /// Runs the game: start-up phase, settings, preferences, content, the scene, then the frame loop.
@@ -79,7 +83,8 @@ public:
     /// Raised when the player asks to go back (Escape, Android's back button). With no listener
     /// the application quits; the UI closes its topmost window instead once it listens.
     static Event<>& OnBack();
-    /// What Escape does: raises OnBack, or quits when nobody listens.
+    /// What Escape (or the back key) does: raises OnBack, or quits when nobody listens. A frame
+    /// whose input has Escape pressed, from the keyboard or a scripted timeline, calls it.
     static void Back();
 
     static int TargetFrameRate() { return s_TargetFrameRate; }
@@ -107,6 +112,9 @@ private:
     void Draw();
     /// Hands SDL's events to the input source, the screen size, focus, F11 and Escape.
     void PumpEvents();
+    /// The screen (and the mouse's scale on high-density displays) from the window's size now.
+    void FollowWindowSize();
+    void CheckBack();
     /// Sleeps out the rest of the frame when vertical sync does not pace it.
     void Pace();
 

@@ -385,6 +385,7 @@ void World::Step(double deltaTime)
 void World::RunFixedSteps(double scaledDeltaTime)
 {
     Clock& clock = m_Clock;
+    Phase(FramePhase::BeforeFixedSteps).Invoke();
     m_FixedAccumulator += scaledDeltaTime;
     int steps = 0;
     while (m_FixedAccumulator + TimeEpsilon >= clock.FixedDeltaTime && steps < MaxFixedStepsPerFrame)
@@ -400,6 +401,11 @@ void World::RunFixedSteps(double scaledDeltaTime)
     }
     // A long stall must not snowball into ever more catch-up steps.
     if (steps == MaxFixedStepsPerFrame && m_FixedAccumulator > clock.FixedDeltaTime) m_FixedAccumulator = 0.0;
+    clock.FixedStepFraction =
+        clock.FixedDeltaTime > 0.0f
+            ? static_cast<float>(std::clamp(m_FixedAccumulator / clock.FixedDeltaTime, 0.0, 1.0))
+            : 0.0f;
+    Phase(FramePhase::AfterFixedSteps).Invoke();
 }
 
 void World::NotifyFocus(bool focused)

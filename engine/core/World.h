@@ -18,14 +18,16 @@ class Transform;
 /// is its own list, so what runs first never depends on who subscribed first.
 enum class FramePhase
 {
-    Input,     ///< first thing in a frame: pointer, touches and keys sampled
-    UiEvents,  ///< pointer events delivered to the UI, seeing this frame's input
-    Callbacks, ///< SDK callbacks delivered on the main thread
-    Physics,   ///< after FixedUpdate, once per fixed step
-    Tweens,    ///< after Update and the routines
-    Animation, ///< after the tweens: clip events and root motion
-    Layout,    ///< after LateUpdate: the UI placed for drawing
-    Render,    ///< the frame drawn (the null renderer when headless)
+    Input,            ///< first thing in a frame: pointer, touches and keys sampled
+    UiEvents,         ///< pointer events delivered to the UI, seeing this frame's input
+    Callbacks,        ///< SDK callbacks delivered on the main thread
+    BeforeFixedSteps, ///< every frame, just before its fixed steps (if any)
+    Physics,          ///< after FixedUpdate, once per fixed step
+    AfterFixedSteps,  ///< every frame, after its fixed steps and before Update
+    Tweens,           ///< after Update and the routines
+    Animation,        ///< after the tweens: clip events and root motion
+    Layout,           ///< after LateUpdate: the UI placed for drawing
+    Render,           ///< the frame drawn (the null renderer when headless)
     Count,
 };
 
