@@ -12,6 +12,7 @@
 #include "engine/core/MathUtil.h"
 #include "engine/reflect/ContentError.h"
 #include "engine/reflect/JsonFile.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Mesh.h"
 #include <tiny_gltf.h>
 
@@ -668,8 +669,12 @@ private:
                 if (!event.Get("string").IsString()) Fail(At(where, "string"), "expected a string");
                 argument = event.Get("string").Get<std::string>();
             }
-            clip.AddEvent(static_cast<float>(event.Get("time").GetNumberAsDouble()),
-                          event.Get("function").Get<std::string>(), argument);
+            const std::string& function = event.Get("function").Get<std::string>();
+            if (!Operations::Accepts(Operations::Id(function), argument))
+                Fail(At(where, "string"), function + " takes one of " +
+                                              Operations::AcceptedArguments(Operations::Id(function)) +
+                                              ", not '" + argument + "'");
+            clip.AddEvent(static_cast<float>(event.Get("time").GetNumberAsDouble()), function, argument);
         }
     }
 

@@ -321,9 +321,12 @@ public:
     }
 
     /// A named operation for Invoke, SendMessage and animation events: `void ()` or
-    /// `void (std::string_view)` (the optional text argument).
-    template <auto Method> TypeBuilder& Operation(std::string_view name)
+    /// `void (std::string_view)` (the optional text argument). `accepted` lists the only texts
+    /// content may hand it (an animation event's "string"); empty takes any.
+    template <auto Method>
+    TypeBuilder& Operation(std::string_view name, std::span<const std::string_view> accepted = {})
     {
+        Operations::NoteArguments(Operations::Id(name), accepted);
         m_Info.m_Operations[Operations::Id(name)] = [](Component& target, std::string_view argument)
         {
             T& self = static_cast<T&>(target);

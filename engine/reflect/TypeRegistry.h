@@ -7,6 +7,7 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -26,6 +27,15 @@ class Operations
 public:
     static std::uint32_t Id(std::string_view name);
     static const std::string& Name(std::uint32_t id);
+
+    /// Notes one type's registration of an operation, with the texts it takes from content
+    /// (empty: any text). Called by TypeBuilder::Operation.
+    static void NoteArguments(std::uint32_t id, std::span<const std::string_view> accepted);
+    /// Whether content may hand `argument` to the operation: some type that has it takes any
+    /// text, or lists this one. True for an operation no type has.
+    static bool Accepts(std::uint32_t id, std::string_view argument);
+    /// The texts the operation takes, "A, B" (for messages); empty when it takes any.
+    static std::string AcceptedArguments(std::uint32_t id);
 };
 
 using OperationFn = void (*)(Component& target, std::string_view argument);

@@ -181,6 +181,11 @@ const Broken Cases[] = {
     {"NoScene",
      [](const fs::path& c) { fs::remove(c / "Scenes/Game.json"); },
      {"Game.json: the scene file is missing"}},
+    {"ClipEventNamingNoBusEvent",
+     [](const fs::path& c)
+     { Replace(c / "Animations/Kick.gltf", "\"OnAnimatorKickStart\"", "\"OnAnimatorKikStart\""); },
+     {"Kick.gltf: /animations/0/extras/events/0/string: ExecuteEvent takes one of OnAnimatorKickStart, "
+      "OnAnimatorKickComplete, not 'OnAnimatorKikStart'"}},
 };
 
 class ContentRulesTest : public ::testing::TestWithParam<Broken>

@@ -8,6 +8,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Template.h"
 #include "engine/reflect/ContentError.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include <functional>
@@ -18,6 +19,18 @@ using namespace engine;
 
 namespace
 {
+/// An operation that takes only the cue names it knows, as the game's bus-event raiser does.
+class TestCueListener : public Component
+{
+public:
+    void Cue(std::string_view) {}
+    static constexpr std::string_view Cues[] = {"Start", "End"};
+    static void Reflect(TypeBuilder<TestCueListener>& t)
+    {
+        t.Operation<&TestCueListener::Cue>("TestCue", Cues);
+    }
+};
+const Registrar<TestCueListener> CueRegistration("TestCueListener");
 
 /// A humanoid skin the way the content generator writes one: root "<name>" with the humanoid
 /// flag, the 19 bones below, and a box-ish part (a triangle here) on the head.
@@ -344,6 +357,13 @@ TEST_F(GltfImporterTest, ClipFaultsNameTheFileAndThePlace)
         {"TwoAnimations", [](nlohmann::json& j) { j["animations"].push_back(j["animations"][0]); },
          "holds one animation"},
         {"NoAnimation", [](nlohmann::json& j) { j.erase("animations"); }, "neither meshes"},
+        {"EventTextTheOperationDoesNotTake",
+         [](nlohmann::json& j)
+         {
+             j["animations"][0]["extras"]["events"][1] = {
+                 {"time", 0.5}, {"function", "TestCue"}, {"string", "Middle"}};
+         },
+         "/animations/0/extras/events/1/string: TestCue takes one of Start, End, not 'Middle'"},
     };
     for (const Case& c : cases)
     {
