@@ -18,7 +18,6 @@ public:
     glm::vec3 LocalPosition() const { return m_LocalPosition; }
     glm::quat LocalRotation() const { return m_LocalRotation; }
     glm::vec3 LocalScale() const { return m_LocalScale; }
-    glm::vec3 LocalEulerAngles() const;
     void SetLocalPosition(const glm::vec3& position);
     void SetLocalRotation(const glm::quat& rotation);
     void SetLocalScale(const glm::vec3& scale);
@@ -42,7 +41,6 @@ public:
     glm::vec3 Right() const { return Rotation() * glm::vec3(1, 0, 0); }
     glm::vec3 Up() const { return Rotation() * glm::vec3(0, 1, 0); }
     glm::vec3 Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
-    void SetForward(const glm::vec3& forward);
 
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
@@ -57,11 +55,8 @@ public:
     /// parents that seldom move, many times a step.
     const glm::mat4& WorldToLocalMatrix() const;
 
-    /// Turns so that +z points at `target`.
-    void LookAt(const glm::vec3& target, const glm::vec3& up = glm::vec3(0, 1, 0));
     /// Rotates by Euler degrees, in local space (`relativeToSelf`) or about world axes.
     void Rotate(const glm::vec3& degrees, bool relativeToSelf = true);
-    void Translate(const glm::vec3& offset, bool relativeToSelf = true);
 
     Transform* Parent() const { return m_Parent; }
     Transform& Root();
@@ -70,10 +65,13 @@ public:
     std::size_t ChildCount() const { return m_Children.size(); }
     Transform* GetChild(std::size_t index) const { return m_Children[index]; }
     const std::vector<Transform*>& Children() const { return m_Children; }
+<<<<<<< HEAD
     /// Makes room for `count` more children, so that taking them on later in play allocates
     /// nothing.
     void ReserveChildren(std::size_t count) { m_Children.reserve(m_Children.size() + count); }
     int SiblingIndex() const;
+=======
+>>>>>>> main
     void SetSiblingIndex(int index);
     /// Descendant by a slash-separated path of names ("Hips/Spine/Chest"), or null.
     Transform* Find(std::string_view path) const;

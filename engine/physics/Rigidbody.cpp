@@ -13,9 +13,9 @@ static const Registrar<Rigidbody> Registration("Rigidbody");
 
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& type)
 {
-    type.Field("mass", &Rigidbody::m_Mass)
-        .Field("drag", &Rigidbody::m_Drag)
-        .Field("angularDrag", &Rigidbody::m_AngularDrag)
+    type.Field("mass", &Rigidbody::m_Mass, Above(0))
+        .Field("drag", &Rigidbody::m_Drag, AtLeast(0))
+        .Field("angularDrag", &Rigidbody::m_AngularDrag, AtLeast(0))
         .Field("useGravity", &Rigidbody::m_UseGravity)
         .Field("isKinematic", &Rigidbody::m_IsKinematic)
         .Field("constraints", &Rigidbody::m_Constraints)
@@ -63,7 +63,6 @@ void Rigidbody::SetIsKinematic(bool kinematic)
     m_Velocity = glm::vec3(0.0f);
     m_AngularVelocity = glm::vec3(0.0f);
     m_VelocitySet = false;
-    m_AngularVelocitySet = false;
     m_Dirty = true;
     // Its colliders change kind too: solid ones join or leave the dynamic body's shape.
     for (Collider* collider : m_Attached)
@@ -73,12 +72,6 @@ void Rigidbody::SetIsKinematic(bool kinematic)
 void Rigidbody::SetDrag(float drag)
 {
     m_Drag = drag;
-    MarkPropertiesDirty();
-}
-
-void Rigidbody::SetAngularDrag(float drag)
-{
-    m_AngularDrag = drag;
     MarkPropertiesDirty();
 }
 
@@ -107,12 +100,6 @@ void Rigidbody::SetVelocity(const glm::vec3& velocity)
 {
     m_Velocity = velocity;
     m_VelocitySet = true;
-}
-
-void Rigidbody::SetAngularVelocity(const glm::vec3& velocity)
-{
-    m_AngularVelocity = velocity;
-    m_AngularVelocitySet = true;
 }
 
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode)
@@ -181,16 +168,9 @@ bool Rigidbody::IsSleeping() const
     return m_InWorld && m_Body && m_Body->getActivationState() == ISLAND_SLEEPING;
 }
 
-void Rigidbody::Sleep()
-{
-    m_SleepRequested = true;
-    m_WakeRequested = false;
-}
-
 void Rigidbody::WakeUp()
 {
     m_WakeRequested = true;
-    m_SleepRequested = false;
     if (m_InWorld && m_Body) m_Body->activate(true);
 }
 

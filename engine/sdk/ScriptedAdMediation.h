@@ -67,7 +67,6 @@ public:
     void SetRecording(bool recording) { m_Recording = recording; }
     /// How many times `operation` was called.
     int CallCount(std::string_view operation) const;
-    void ClearCalls() { m_Calls.clear(); }
 
 protected:
     void BeginInitialize() override;
