@@ -65,13 +65,9 @@ public:
     std::size_t ChildCount() const { return m_Children.size(); }
     Transform* GetChild(std::size_t index) const { return m_Children[index]; }
     const std::vector<Transform*>& Children() const { return m_Children; }
-<<<<<<< HEAD
     /// Makes room for `count` more children, so that taking them on later in play allocates
     /// nothing.
     void ReserveChildren(std::size_t count) { m_Children.reserve(m_Children.size() + count); }
-    int SiblingIndex() const;
-=======
->>>>>>> main
     void SetSiblingIndex(int index);
     /// Descendant by a slash-separated path of names ("Hips/Spine/Chest"), or null.
     Transform* Find(std::string_view path) const;

@@ -1,11 +1,8 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/core/BlockPool.h"
 #include "engine/core/Log.h"
-<<<<<<< HEAD
 #include <algorithm>
-=======
 #include <cctype>
->>>>>>> main
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -140,7 +137,6 @@ int Prepare(sqlite3* db, const char* sql, Statement& out)
     return code;
 }
 
-<<<<<<< HEAD
 // SQLite's memory comes from the block pool: a save in the middle of play (a coin landing) takes
 // back the statement and page memory the last one gave up instead of calling malloc. Set once,
 // before SQLite starts; if something started it earlier, it keeps the heap.
@@ -193,7 +189,8 @@ void UsePooledMemory()
         return sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) == SQLITE_OK;
     }();
     (void)once;
-=======
+}
+
 // Runs the integrity check; SQLITE_OK when the file passes, else the code (SQLITE_CORRUPT when
 // the check itself ran and found a fault, `verdict` then holding its first line).
 int QuickCheck(sqlite3* db, std::string& verdict)
@@ -270,6 +267,7 @@ std::string FileUri(const fs::path& file, const char* query)
 bool ReadWithoutWriting(const fs::path& file, EntryMap& entries, std::string& fault)
 {
     entries.clear();
+    UsePooledMemory();
     std::error_code error;
     if (!fs::is_regular_file(file, error)) return false;
     for (const char* query : {"mode=ro", "immutable=1"})
@@ -292,7 +290,6 @@ bool ReadWithoutWriting(const fs::path& file, EntryMap& entries, std::string& fa
     }
     entries.clear();
     return false;
->>>>>>> main
 }
 
 // Reads the whole file in one go: it must pass the integrity check and hold our table (created if
