@@ -8,9 +8,9 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <set>
 #include <sqlite3.h>
 #include <system_error>
+#include <vector>
 
 namespace engine
 {
@@ -471,7 +471,7 @@ public:
         }
         m_Connection.reset();
         m_Entries.clear();
-        m_Unsaved.clear();
+        m_UnsavedCount = 0;
         m_ClearUnsaved = false;
         m_Failing = false;
     }
@@ -511,7 +511,7 @@ public:
     void DeleteAll()
     {
         m_Entries.clear();
-        m_Unsaved.clear();
+        m_UnsavedCount = 0;
         if (!m_Connection) return;
         m_ClearUnsaved = true;
         FlushUnsaved();
@@ -525,7 +525,7 @@ private:
         return it->second;
     }
 
-    bool HasUnsaved() const { return m_ClearUnsaved || !m_Unsaved.empty(); }
+    bool HasUnsaved() const { return m_ClearUnsaved || m_UnsavedCount > 0; }
 
     // Once a write fails, every later one joins the queue, and the next write tries them all
     // again, each as the key's current value in memory.
@@ -535,18 +535,18 @@ private:
         if (m_TransactionDepth > 0)
         {
             // Held back until the transaction ends, then written with the rest of it.
-            m_Unsaved.emplace(key);
+            AddUnsaved(key);
             return;
         }
         if (HasUnsaved())
         {
-            m_Unsaved.emplace(key);
+            AddUnsaved(key);
             FlushUnsaved();
             return;
         }
         if (!WriteKey(key))
         {
-            m_Unsaved.emplace(key);
+            AddUnsaved(key);
             ReportFailure();
             return;
         }
@@ -558,25 +558,37 @@ private:
     void FlushUnsaved()
     {
         if (!Run(m_Connection->Begin.get())) return ReportFailure();
-        std::set<std::string, std::less<>> keys = m_Unsaved;
         bool written = true;
         if (m_ClearUnsaved)
         {
             written = Run(m_Connection->DeleteAll.get());
             // The file is emptied: everything set since the failed clear has to go out again.
-            for (const auto& [key, entry] : m_Entries)
-                keys.insert(key);
+            for (auto it = m_Entries.begin(); written && it != m_Entries.end(); ++it)
+                written = WriteKey(it->first);
         }
-        for (auto it = keys.begin(); written && it != keys.end(); ++it)
-            written = WriteKey(*it);
+        for (std::size_t i = 0; written && i < m_UnsavedCount; ++i)
+            written = WriteKey(m_Unsaved[i]);
         if (!written || !Run(m_Connection->Commit.get()))
         {
             Run(m_Connection->Rollback.get());
             return ReportFailure();
         }
         m_ClearUnsaved = false;
-        m_Unsaved.clear();
+        m_UnsavedCount = 0;
         m_Failing = false;
+    }
+
+    // Notes `key` as waiting to be written, once. The slots keep their strings for the next
+    // transaction, so grouping writes in play allocates nothing.
+    void AddUnsaved(std::string_view key)
+    {
+        for (std::size_t i = 0; i < m_UnsavedCount; ++i)
+            if (m_Unsaved[i] == key) return;
+        if (m_UnsavedCount < m_Unsaved.size())
+            m_Unsaved[m_UnsavedCount].assign(key);
+        else
+            m_Unsaved.emplace_back(key);
+        ++m_UnsavedCount;
     }
 
     // Brings the key's row in line with memory: the entry's value, or no row when it is gone.
@@ -625,7 +637,9 @@ private:
 
     EntryMap m_Entries;
     std::unique_ptr<Connection> m_Connection;
-    std::set<std::string, std::less<>> m_Unsaved;
+    /// Keys waiting to be written: the first m_UnsavedCount of these.
+    std::vector<std::string> m_Unsaved;
+    std::size_t m_UnsavedCount = 0;
     bool m_ClearUnsaved = false;
     bool m_Failing = false;
     int m_TransactionDepth = 0;
