@@ -320,6 +320,10 @@ OpenResult TryOpen(const fs::path& file, EntryMap& entries)
     if (const int code = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
         code != SQLITE_OK)
         return Failed(db, code);
+    // Checkpoints come from Prefs::Checkpoint, between levels, not from a write in play.
+    if (const int code = sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+        code != SQLITE_OK)
+        return Failed(db, code);
 
     std::string verdict;
     if (const int code = QuickCheck(db, verdict); code == SQLITE_CORRUPT)
@@ -506,6 +510,13 @@ public:
         if (it == m_Entries.end()) return;
         m_Entries.erase(it);
         Save(key);
+    }
+
+    void Checkpoint()
+    {
+        if (m_Connection && m_Connection->Db)
+            sqlite3_wal_checkpoint_v2(m_Connection->Db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                      nullptr);
     }
 
     void DeleteAll()
@@ -719,6 +730,11 @@ void Prefs::DeleteKey(std::string_view key)
 void Prefs::DeleteAll()
 {
     TheStore().DeleteAll();
+}
+
+void Prefs::Checkpoint()
+{
+    TheStore().Checkpoint();
 }
 
 Event<std::string_view, std::string_view>& Prefs::OnWrite()
