@@ -227,6 +227,17 @@ void PlayedLevel::AfterResult()
     m_Bot->AttachToScene();
 }
 
+bool PlayedLevel::PlayInto(GameManager::GameStage stage, int frames)
+{
+    const int round = m_Rounds;
+    while (m_Fault.empty() && m_Rounds == round)
+    {
+        const Frame frame = Play();
+        if (frame.Stage == stage && !frame.Loading && frame.StageFrame >= frames) return true;
+    }
+    return false;
+}
+
 void PlayedLevel::PlayRounds(int rounds)
 {
     const int until = m_Rounds + rounds;

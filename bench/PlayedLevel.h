@@ -65,6 +65,9 @@ public:
     Frame Play();
     /// Plays on until `rounds` more rounds have ended with the level spawned again.
     void PlayRounds(int rounds);
+    /// Plays on until `frames` frames into `stage` (false if the round ended first or a fault came).
+    bool PlayInto(GameManager::GameStage stage, int frames);
+    ShippedGame& Game() { return *m_Game; }
     /// Rounds ended so far, and how many of them the bot won.
     int Rounds() const { return m_Rounds; }
     int Wins() const { return m_Wins; }
