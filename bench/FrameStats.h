@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace bench
@@ -25,6 +26,8 @@ public:
     {
         for (auto& best : m_Best)
             best.assign(StageFrames, std::numeric_limits<double>::infinity());
+        for (auto& best : m_BestUnsaved)
+            best.assign(StageFrames, std::numeric_limits<double>::infinity());
     }
 
     void Add(const PlayedLevel::Frame& frame)
@@ -41,12 +44,18 @@ public:
         m_StageTotal[stage] += frame.Seconds;
         ++m_StageCount[stage];
         m_Longest = std::max(m_Longest, frame.Seconds);
+
         m_Allocations += frame.Allocations;
         if (frame.Allocations > 0 && m_FirstAllocating.Allocations == 0) m_FirstAllocating = frame;
         if (static_cast<std::size_t>(frame.StageFrame) < StageFrames)
         {
             double& best = m_Best[stage][static_cast<std::size_t>(frame.StageFrame)];
             best = std::min(best, frame.Seconds);
+            if (!frame.Saved)
+            {
+                double& unsaved = m_BestUnsaved[stage][static_cast<std::size_t>(frame.StageFrame)];
+                unsaved = std::min(unsaved, frame.Seconds);
+            }
         }
     }
 
@@ -58,13 +67,30 @@ public:
         return m_StageCount[s] ? m_StageTotal[s] / static_cast<double>(m_StageCount[s]) : 0.0;
     }
     /// The costliest frame of the round at its best over the rounds.
-    double Worst() const
+    double Worst() const { return WorstOf(m_Best); }
+    /// The same over the frames that wrote no saved data (whose cost is the disk's).
+    double WorstWithoutSaving() const { return WorstOf(m_BestUnsaved); }
+    static double WorstOf(const std::array<std::vector<double>, Stages>& bests)
     {
         double worst = 0.0;
-        for (const auto& stage : m_Best)
+        for (const auto& stage : bests)
             for (const double best : stage)
                 if (best != std::numeric_limits<double>::infinity()) worst = std::max(worst, best);
         return worst;
+    }
+    /// Where the worst frame is: its stage and its frame in that stage.
+    std::pair<std::size_t, std::size_t> WorstAt() const
+    {
+        double worst = -1.0;
+        std::pair<std::size_t, std::size_t> at{0, 0};
+        for (std::size_t s = 0; s < Stages; ++s)
+            for (std::size_t i = 0; i < StageFrames; ++i)
+                if (m_Best[s][i] != std::numeric_limits<double>::infinity() && m_Best[s][i] > worst)
+                {
+                    worst = m_Best[s][i];
+                    at = {s, i};
+                }
+        return at;
     }
     double Longest() const { return m_Longest; }
     /// Allocations in the frames of play (spawn frames are loading and counted apart).
@@ -84,6 +110,7 @@ private:
     std::array<double, Stages> m_StageTotal{};
     std::array<std::size_t, Stages> m_StageCount{};
     std::array<std::vector<double>, Stages> m_Best;
+    std::array<std::vector<double>, Stages> m_BestUnsaved;
     double m_Longest = 0.0;
     std::size_t m_Allocations = 0;
     PlayedLevel::Frame m_FirstAllocating;

@@ -69,6 +69,9 @@ bench::FrameStats PlayTimed(benchmark::State& state, bench::PlayedLevel& game)
     else
         bench::FailOnAllocations(state, 0, 0);
     state.counters["worst_us"] = stats.Worst() * 1e6;
+    state.counters["worst_unsaved_us"] = stats.WorstWithoutSaving() * 1e6;
+    state.counters["worst_stage"] = static_cast<double>(stats.WorstAt().first);
+    state.counters["worst_stage_frame"] = static_cast<double>(stats.WorstAt().second);
     state.counters["longest_us"] = stats.Longest() * 1e6;
     state.counters["menu_us"] = stats.StageMean(Stage::Menu) * 1e6;
     state.counters["dribbling_us"] = stats.StageMean(Stage::Dribbling) * 1e6;

@@ -3,6 +3,7 @@
 #include "characters/NpcCharacter.h"
 #include "economy/Coins.h"
 #include "engine/core/Random.h"
+#include "engine/prefs/Prefs.h"
 #include "game/LevelData.h"
 #include "game/LevelManager.h"
 #include "game/LevelObject.h"
@@ -117,6 +118,7 @@ PlayedLevel::PlayedLevel(const Options& options) : m_Level(options.Level > 0 ? o
     m_Bot->AttachToScene();
     if (LevelManager* levels = LevelManager::Instance())
         levels->OnLevelStarted().Add({this, &PlayedLevel::OnLevelStarted});
+    engine::Prefs::OnWrite().Add({this, &PlayedLevel::OnSaved});
     if (!LevelManager::Instance() || !m_Game->InStage(GameManager::GameStage::Menu))
         m_Fault = "the game did not start in the menu";
 }
@@ -128,6 +130,7 @@ PlayedLevel::~PlayedLevel()
                      m_CountedFrames, m_Level, m_Played);
     if (LevelManager* levels = LevelManager::Instance())
         levels->OnLevelStarted().Remove({this, &PlayedLevel::OnLevelStarted});
+    engine::Prefs::OnWrite().Remove({this, &PlayedLevel::OnSaved});
     m_Bot.reset();
     m_Game.reset();
     if (!m_Content.empty()) std::filesystem::remove_all(m_Content);
@@ -146,9 +149,15 @@ void PlayedLevel::OnLevelStarted(const LevelData&)
     m_SpawnedThisFrame = true;
 }
 
+void PlayedLevel::OnSaved(std::string_view, std::string_view)
+{
+    m_SavedThisFrame = true;
+}
+
 PlayedLevel::Frame PlayedLevel::Play()
 {
     m_SpawnedThisFrame = false;
+    m_SavedThisFrame = false;
     const double fixedTime = m_Game->App().GetWorld().GetClock().FixedTime;
     // Under callgrind (--collect-atstart=no), the frames of play of the third round (the first
     // after the two that warm up) are counted, without the level's spawn and the frames around
@@ -179,6 +188,7 @@ PlayedLevel::Frame PlayedLevel::Play()
     Frame frame;
     frame.Seconds = std::chrono::duration<double>(end - start).count();
     frame.Allocations = after - before;
+    frame.Saved = m_SavedThisFrame;
     // A spawn goes on past its frame: the new objects' start hooks run at the start of the next
     // one, and the physics world builds their bodies in the first fixed step after those.
     const bool stepped = m_Game->App().GetWorld().GetClock().FixedTime != fixedTime;

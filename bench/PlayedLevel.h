@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class LevelData;
 
@@ -45,6 +46,8 @@ public:
         /// of what was spawned) and on to the first fixed step after those (the physics world
         /// builds the new bodies). Loading, not play.
         bool Loading = false;
+        /// The frame wrote saved data (a coin credited, the level passed): it waits on the disk.
+        bool Saved = false;
     };
 
     explicit PlayedLevel(const Options& options);
@@ -74,6 +77,7 @@ public:
 
 private:
     void OnLevelStarted(const LevelData& level);
+    void OnSaved(std::string_view key, std::string_view value);
     /// Sets the saved level so that the game's own respawn after the result brings this level
     /// back, and starts the next round from the same random state.
     void AfterResult();
@@ -84,6 +88,7 @@ private:
     std::unique_ptr<Autoplayer> m_Bot;
     std::string m_Fault;
     bool m_SpawnedThisFrame = false;
+    bool m_SavedThisFrame = false;
     bool m_Loading = false;
     bool m_ResultSeen = false;
     GameManager::GameStage m_Stage = GameManager::GameStage::Menu;
