@@ -15,11 +15,11 @@ namespace
 
 using Stage = GameManager::GameStage;
 
-/// The busiest shipped level, two rounds played to warm every list and pool, then stopped
+/// The busiest shipped level, a round played to warm every list and pool, then stopped
 /// `frames` frames into `stage`: the systems below are timed on that world as it stands.
 bool StopIn(benchmark::State& state, bench::PlayedLevel& game, Stage stage, int frames)
 {
-    if (game.Fault().empty()) game.PlayRounds(2);
+    if (game.Fault().empty()) game.PlayRounds(1);
     if (game.Fault().empty() && game.PlayInto(stage, frames)) return true;
     state.SkipWithError(game.Fault().empty() ? "the round never reached the stage" : game.Fault().c_str());
     return false;
