@@ -19,13 +19,17 @@
 #include "game/LevelData.h"
 #include "game/LevelManager.h"
 #include "game/LevelObject.h"
+#include "game/SaveManager.h"
 #include "kick/Ball.h"
 #include "kick/SoccerGoal.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
+static float g_DbgKeeper = 0, g_DbgX = 99, g_DbgY = 99;
+static bool g_DbgCrossed = false;
 namespace
 {
 using Stage = GameManager::GameStage;
@@ -57,6 +61,7 @@ constexpr float KickForce = 15.0f;
 constexpr float KickLift = 2.0f;
 constexpr float BallDrag = 0.1f;
 constexpr float GoalHalfWidth = 3.66f;
+constexpr float GoalHeight = 2.44f;
 /// The service windows the bot answers, and their buttons.
 constexpr const char* AdOverlayPath = "AdOverlay";
 constexpr const char* AdClosePath = "AdOverlay/AdBackdrop/AdClose";
@@ -103,6 +108,8 @@ const char* EndName(Autoplayer::End end)
         return "lost by a fall";
     case Autoplayer::End::Missed:
         return "lost by a miss";
+    case Autoplayer::End::Saved:
+        return "lost by a save";
     case Autoplayer::End::TimedOut:
         return "no end";
     }
@@ -116,6 +123,7 @@ std::optional<Autoplayer::Mode> Autoplayer::ParseMode(std::string_view name)
     if (name == "lose-tackle") return Mode::LoseTackle;
     if (name == "lose-miss") return Mode::LoseMiss;
     if (name == "random") return Mode::Random;
+    if (name == "clumsy") return Mode::Clumsy;
     return std::nullopt;
 }
 
@@ -131,11 +139,13 @@ const char* Autoplayer::ModeName(Mode mode)
         return "lose-miss";
     case Mode::Random:
         return "random";
+    case Mode::Clumsy:
+        return "clumsy";
     }
     return "?";
 }
 
-Autoplayer::Autoplayer(Mode mode, std::uint64_t seed) : m_Mode(mode), m_Rng(seed) {}
+Autoplayer::Autoplayer(Mode mode, std::uint64_t seed) : m_Mode(mode), m_Seed(seed), m_Rng(seed) {}
 
 Autoplayer::~Autoplayer()
 {
@@ -146,6 +156,12 @@ Autoplayer::~Autoplayer()
         levels->OnLevelStarted().Remove({this, &Autoplayer::OnLevelStarted});
     eventbus::EventHandler::Unsubscribe(Events::OnGoalResult, this, &Autoplayer::OnGoalResult);
     eventbus::EventHandler::Unsubscribe(Events::OnKick, this, &Autoplayer::OnKick);
+}
+
+void Autoplayer::SetShotPlan(int levels, int attempts)
+{
+    m_PlanLevels = std::max(levels, 0);
+    m_Attempts = std::max(attempts, 1);
 }
 
 void Autoplayer::AttachToScene()
@@ -163,6 +179,21 @@ void Autoplayer::AttachToScene()
     if (LevelManager* levels = LevelManager::Instance())
     {
         levels->OnLevelStarted().Add({this, &Autoplayer::OnLevelStarted});
+        if (m_Mode == Mode::Clumsy)
+        {
+            m_Strokes = ClumsyStroke::Set(m_Seed, m_Attempts);
+            const LevelData* first = levels->CurrentLevel();
+            m_MeasuredLevel = first ? first->Index() : SaveManager::StartLevel;
+            if (m_PlanLevels == 0)
+            {
+                // The whole catalogue, in the order it is played, from the saved level round.
+                m_PlanLevels = 1;
+                for (int level = levels->LevelAfter(m_MeasuredLevel);
+                     level != m_MeasuredLevel && m_PlanLevels < 10000; level = levels->LevelAfter(level))
+                    ++m_PlanLevels;
+            }
+            m_Tallies.push_back({m_MeasuredLevel, 0, 0, 0, 0, 0});
+        }
         // The first level was spawned during start-up, before the bot was there to see it.
         if (const LevelData* level = levels->CurrentLevel()) OnLevelStarted(*level);
     }
@@ -182,8 +213,9 @@ bool Autoplayer::Intended(End ending) const
     case Mode::LoseTackle:
         return ending == End::Fell;
     case Mode::LoseMiss:
-        return ending == End::Missed;
+        return ending == End::Missed || ending == End::Saved;
     case Mode::Random:
+    case Mode::Clumsy:
         return ending != End::TimedOut;
     }
     return false;
@@ -192,6 +224,7 @@ bool Autoplayer::Intended(End ending) const
 bool Autoplayer::AllIntended() const
 {
     if (m_Stuck) return false;
+    if (m_Mode == Mode::Clumsy) return m_Done;
     return std::all_of(m_Outcomes.begin(), m_Outcomes.end(),
                        [this](const Outcome& o) { return Intended(o.Ending); });
 }
@@ -207,6 +240,28 @@ std::string Autoplayer::Summary(const Outcome& outcome) const
         std::snprintf(line, sizeof line, "level %d: %s in %.2f s%s", outcome.Level, EndName(outcome.Ending),
                       outcome.Seconds, Intended(outcome.Ending) ? "" : " - not as intended");
     return line;
+}
+
+std::vector<std::string> Autoplayer::SummaryLines() const
+{
+    std::vector<std::string> lines;
+    if (m_Mode != Mode::Clumsy)
+    {
+        for (const Outcome& outcome : m_Outcomes)
+            lines.push_back(Summary(outcome));
+        return lines;
+    }
+    for (const ShotTally& tally : m_Tallies)
+    {
+        if (tally.Shots == 0) continue;
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "level %d: %d of %d shots scored (%.0f %%), %d saved, %d missed, %d hidden from view",
+                      tally.Level, tally.Goals, tally.Shots, 100.0 * tally.Goals / tally.Shots, tally.Saves,
+                      tally.Misses, tally.Hidden);
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 void Autoplayer::OnLevelStarted(const LevelData& level)
@@ -227,6 +282,7 @@ void Autoplayer::OnLevelStarted(const LevelData& level)
     m_KeeperFound = nullptr;
     m_Tracks.clear();
     m_LastHeading = 0.0f;
+    if (m_Mode == Mode::Clumsy) StandDefendersDown();
 }
 
 void Autoplayer::OnStage(GameManager::GameStage stage)
@@ -249,6 +305,7 @@ void Autoplayer::OnGoalResult(bool win)
 
 void Autoplayer::OnKick(glm::vec3)
 {
+    if (NpcCharacter* k = Keeper()) g_DbgKeeper = k->GetTransform().Position().x;
     m_KickTime = Now();
 }
 
@@ -273,8 +330,18 @@ void Autoplayer::AfterFrame()
         if (m_PreviousStage == Stage::Dribbling)
             Finish(End::Fell, m_StageStart);
         else if (m_PreviousStage == Stage::Kicking)
-            Finish(m_GoalSeen && m_GoalWin ? End::Won : End::Missed, m_StageStart);
+            Finish(m_GoalSeen && m_GoalWin ? End::Won
+                   : BallCaught()          ? End::Saved
+                                           : End::Missed,
+                   m_StageStart);
+        if (m_Mode == Mode::Clumsy && !m_Outcomes.empty())
+        {
+            NextAttempt(m_Outcomes.back().Ending);
+            return;
+        }
     }
+    if (m_Done) return;
+    if (m_Mode == Mode::Clumsy && m_Stage == Stage::Kicking && m_KickTime >= 0.0) WatchShot();
     if (m_InLevel && m_Stage == Stage::Dribbling && now - m_StageStart > RunTimeLimit)
     {
         GiveUp(now, "still dribbling " + std::to_string(static_cast<int>(RunTimeLimit)) +
@@ -302,6 +369,78 @@ void Autoplayer::AfterFrame()
         if (m_Held) Release(now);
         break;
     }
+}
+
+void Autoplayer::WatchShot()
+{
+    LevelManager* levels = LevelManager::Instance();
+    const engine::Camera* camera = ViewCamera();
+    if (!levels || !levels->Player() || !levels->Ball() || !camera) return;
+    const ShotView::Sight sight = m_View.Look(*camera, levels->Player()->GetGameObject(),
+                                              levels->Ball()->GetTransform().Position(), Keeper());
+    if (!sight.Ball || !sight.Keeper) m_ShotHidden = true;
+    if (std::getenv("CLUMSY_DEBUG") && (!sight.Ball || !sight.Keeper))
+        std::fprintf(stderr, "HID level %d attempt %d t %.3f ball %d keeper %d by %s\n", m_MeasuredLevel,
+                     m_Attempt, Now() - m_KickTime, sight.Ball, sight.Keeper,
+                     m_View.Blocker ? m_View.Blocker->Name().c_str() : "offscreen");
+}
+
+bool Autoplayer::BallCaught()
+{
+    LevelManager* levels = LevelManager::Instance();
+    const ::Ball* ball = levels ? levels->Ball() : nullptr;
+    const NpcCharacter* keeper = Keeper();
+    if (!ball || !keeper) return false;
+    // A caught ball is carried in the keeper's hand, inside his hierarchy.
+    for (const engine::Transform* at = ball->GetTransform().Parent(); at; at = at->Parent())
+        if (at == &keeper->GetTransform()) return true;
+    return false;
+}
+
+void Autoplayer::StandDefendersDown()
+{
+    // The run is not what is measured: the way to the kicking zone is cleared.
+    Defenders(m_Scratch);
+    for (NpcCharacter* defender : m_Scratch)
+        defender->GetGameObject().SetActive(false);
+}
+
+void Autoplayer::NextAttempt(End ending)
+{
+    if (std::getenv("CLUMSY_DEBUG"))
+        std::fprintf(stderr, "DBG level %d attempt %d kind %d keeperAtKick %.2f cross %.2f %.2f end %s\n",
+                     m_MeasuredLevel, m_Attempt,
+                     m_Strokes.empty() ? -1 : static_cast<int>(m_Strokes[m_Attempt].Target), g_DbgKeeper,
+                     g_DbgX, g_DbgY, EndName(ending));
+    g_DbgCrossed = false;
+    g_DbgX = g_DbgY = 99;
+    ShotTally& tally = m_Tallies.back();
+    ++tally.Shots;
+    if (ending == End::Won) ++tally.Goals;
+    if (ending == End::Saved) ++tally.Saves;
+    if (ending == End::Missed || ending == End::Fell) ++tally.Misses;
+    if (m_ShotHidden) ++tally.Hidden;
+    m_ShotHidden = false;
+    LevelManager* levels = LevelManager::Instance();
+    GameManager* game = GameManager::Instance();
+    if (!levels || !game) return;
+    if (++m_Attempt >= m_Attempts)
+    {
+        m_Attempt = 0;
+        if (static_cast<int>(m_Tallies.size()) >= m_PlanLevels)
+        {
+            m_Done = true;
+            return;
+        }
+        m_MeasuredLevel = levels->LevelAfter(m_MeasuredLevel);
+        m_Tallies.push_back({m_MeasuredLevel, 0, 0, 0, 0, 0});
+    }
+    // The next shot at once, at the level being measured: the result windows and the ads between
+    // levels are not what is measured either.
+    game->StopAllCoroutines();
+    SaveManager::SetSavedLevel(m_MeasuredLevel);
+    levels->SpawnCurrentLevel();
+    game->SetStage(Stage::Menu);
 }
 
 void Autoplayer::GiveUp(double now, std::string why)
@@ -599,6 +738,9 @@ float Autoplayer::DesiredYaw(const glm::vec3& player, float playerYaw)
         break;
     case Mode::Random:
         return RandomYaw(Now());
+    case Mode::Clumsy:
+        yaw = m_Strokes.empty() ? 0.0f : m_Strokes[static_cast<std::size_t>(m_Attempt)].Drift;
+        break;
     }
     // Never turn back towards his own half: the run goes forward.
     return std::clamp(engine::math::DeltaAngle(0.0f, yaw), -70.0f, 70.0f);
@@ -665,6 +807,8 @@ glm::vec3 Autoplayer::ShotTarget(const glm::vec3& line)
 bool Autoplayer::ReadyToShoot(double now)
 {
     const double waited = now - m_StageStart;
+    if (m_Mode == Mode::Clumsy)
+        return m_Strokes.empty() || waited >= m_Strokes[static_cast<std::size_t>(m_Attempt)].Delay;
     if (waited < ReactionTime) return false;
     if (m_Mode != Mode::Win || waited > MaxAim || !m_Keeper.Seen) return true;
     // Wait until his sway is known and he will be clearly on one side of his start at the kick.
@@ -795,7 +939,17 @@ void Autoplayer::PlayKicking(double now)
         return;
     }
     if (NpcCharacter* keeper = Keeper()) m_Keeper.Observe(keeper->GetTransform().Position().x, now);
-    if (m_Shot) return;
+    if (m_Shot)
+    {
+        LevelManager* lv = LevelManager::Instance();
+        if (lv && lv->Ball() && !g_DbgCrossed && lv->Ball()->GetTransform().Position().z >= 33.1f)
+        {
+            g_DbgCrossed = true;
+            g_DbgX = lv->Ball()->GetTransform().Position().x;
+            g_DbgY = lv->Ball()->GetTransform().Position().y;
+        }
+        return;
+    }
     engine::Camera* camera = ViewCamera();
     LevelManager* levels = LevelManager::Instance();
     LevelObject* level = levels ? levels->CurrentLevelObject() : nullptr;
@@ -806,6 +960,7 @@ void Autoplayer::PlayKicking(double now)
                                ? now - m_StageStart > ReactionTime + RandomRange(0.0f, 0.02f)
                                : ReadyToShoot(now);
         if (!ready) return;
+        m_StrokeDuration = StrokeDuration;
         ::Ball* ball = levels->Ball();
         // The goal line: the goal's own origin, in front of its trigger volume.
         const engine::Transform& trigger = level->Goal()->GetTransform();
@@ -813,17 +968,44 @@ void Autoplayer::PlayKicking(double now)
         float mass = 1.0f;
         if (auto* body = ball->GetGameObject().GetComponent<engine::Rigidbody>())
             mass = std::max(body->Mass(), 0.01f);
-        PlanStroke(*camera, ball->GetTransform().Position(), mass, line, ShotTarget(line));
+        if (m_Mode == Mode::Clumsy)
+            PlanClumsyStroke(*camera, ball->GetTransform().Position(), line);
+        else
+            PlanStroke(*camera, ball->GetTransform().Position(), mass, line, ShotTarget(line));
         m_StrokeStarted = true;
         m_StrokeStart = now;
         Press(now, m_StrokeFrom);
         return;
     }
-    const double t = std::min((now - m_StrokeStart) / StrokeDuration, 1.0);
+    const double t = std::min((now - m_StrokeStart) / m_StrokeDuration, 1.0);
     MoveTo(now, m_StrokeFrom + (m_StrokeTo - m_StrokeFrom) * static_cast<float>(t));
     if (t >= 1.0)
     {
         Release(now + 0.02);
         m_Shot = true;
     }
+}
+
+void Autoplayer::PlanClumsyStroke(const engine::Camera& camera, const glm::vec3& ball, const glm::vec3& line)
+{
+    const ClumsyStroke& stroke = m_Strokes[static_cast<std::size_t>(m_Attempt)];
+    const float w = static_cast<float>(engine::Screen::Width());
+    const float h = static_cast<float>(engine::Screen::Height());
+    // What he means to hit, as he sees it, then where his thumb really stops.
+    glm::vec3 meant = line + glm::vec3(0.0f, 1.0f, 0.0f);
+    if (stroke.Target == ClumsyStroke::Aim::Spot)
+        meant = line + glm::vec3(stroke.Across * GoalHalfWidth, stroke.Up * GoalHeight, 0.0f);
+    else if (stroke.Target == ClumsyStroke::Aim::Keeper)
+        if (const NpcCharacter* keeper = Keeper())
+            meant = keeper->GetTransform().Position() + glm::vec3(0.0f, 1.0f, 0.0f);
+    const glm::vec3 seen = camera.WorldToScreenPoint(meant);
+    m_StrokeTo = ClampToScreen({seen.x + stroke.MissX * w, seen.y + stroke.MissY * h}, 0.01f);
+    const glm::vec3 ballOnScreen = camera.WorldToScreenPoint(ball);
+    if (stroke.Downward)
+        m_StrokeFrom = ClampToScreen(
+            {m_StrokeTo.x + stroke.StartSide * w, m_StrokeTo.y + (0.05f + 0.3f * stroke.StartHeight) * h},
+            0.01f);
+    else
+        m_StrokeFrom = ClampToScreen({ballOnScreen.x + stroke.StartSide * w, stroke.StartHeight * h}, 0.02f);
+    m_StrokeDuration = stroke.Duration;
 }
