@@ -798,9 +798,10 @@ glm::vec3 Autoplayer::ShotTarget(const glm::vec3& line)
     default:
         break;
     }
-    // The keeper dives to the side of his start that he stands on at the kick: shoot the other way.
+    // The keeper dives back across from the side of his start that he stands on at the kick:
+    // shoot at the post he leaves behind him.
     const float atKick = m_Keeper.Predict(StrokeDuration + ReleaseToContact);
-    const float side = atKick <= 0.0f ? 1.0f : -1.0f;
+    const float side = atKick <= 0.0f ? -1.0f : 1.0f;
     return line + glm::vec3(side * inside, 1.3f, 0.0f);
 }
 

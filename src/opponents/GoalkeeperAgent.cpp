@@ -1,4 +1,6 @@
 #include "opponents/GoalkeeperAgent.h"
+#include "audio/AudioManager.h"
+#include "audio/SoundData.h"
 #include "characters/Abilities.h"
 #include "characters/AnimatorMonitor.h"
 #include "characters/NpcCharacter.h"
@@ -6,6 +8,7 @@
 #include "core/eventbus/EventHandler.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/HumanBodyBones.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -74,6 +77,17 @@ void GoalkeeperAgent::Jump(glm::vec3)
     if (engine::Animator* animator = monitor->Animator()) animator->SetApplyRootMotion(true);
     monitor->SetAbilityIndexParameter(Abilities::GoalKeeperCatch);
     monitor->SetAbilityIndexIntDataParameter(dx <= 0.0f ? 1 : 0);
+    PlayDiveSound();
+}
+
+void GoalkeeperAgent::PlayDiveSound()
+{
+    // From the keeper himself, as his footsteps are: the dive is his.
+    const GameManager* game = GameManager::Instance();
+    const SoundData* sounds = game ? game->SoundData() : nullptr;
+    AudioManager* audio = AudioManager::Instance();
+    engine::AudioSource* source = GetComponent<engine::AudioSource>();
+    if (sounds && audio && source) audio->PlayAudioClipSet(*source, sounds->DiveSounds());
 }
 
 void GoalkeeperAgent::OnGoalResult(bool isWin)

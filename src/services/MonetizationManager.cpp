@@ -1,8 +1,11 @@
 #include "services/MonetizationManager.h"
+#include "audio/AudioManager.h"
+#include "audio/SoundData.h"
 #include "engine/app/Application.h"
 #include "engine/app/OpenURL.h"
 #include "engine/app/Settings.h"
 #include "engine/app/Startup.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -14,6 +17,7 @@
 #include "engine/sdk/Analytics.h"
 #include "engine/sdk/Attribution.h"
 #include "engine/ui/Button.h"
+#include "game/GameManager.h"
 #include "game/LevelData.h"
 #include "game/LevelManager.h"
 #include "services/keys.h"
@@ -307,7 +311,8 @@ engine::Routine MonetizationManager::ShowInterstitialWithDelay()
         co_await engine::NextFrame{};
     engine::Log::Debug("ShowInterstitial");
     engine::AdMediation& sdk = engine::AdMediation::Current();
-    if (sdk.IsInterstitialReady(InterstitialUnitId))
+    // An ad never covers the rating window: that request is dropped, as one without an ad is.
+    if (sdk.IsInterstitialReady(InterstitialUnitId) && !IsRateWindowOpen())
     {
         engine::Log::Debug("Showing");
         ReportEvent("InterstitialReady");
@@ -603,7 +608,17 @@ void MonetizationManager::RateApplication(int rate)
     for (int i = 0; i < count; ++i)
         if (engine::Button* star = starButtons[static_cast<std::size_t>(i)].Get())
             SetChildrenActive(*star, i < rate);
+    PlayStarSound();
     AcceptRating();
+}
+
+void MonetizationManager::PlayStarSound()
+{
+    const GameManager* game = GameManager::Instance();
+    const SoundData* sounds = game ? game->SoundData() : nullptr;
+    AudioManager* audio = AudioManager::Instance();
+    engine::AudioSource* source = GetComponent<engine::AudioSource>();
+    if (sounds && audio && source) audio->PlayAudioClipSet(*source, sounds->StarSounds());
 }
 
 void MonetizationManager::RateApplicationText(std::string_view rate)
@@ -637,5 +652,17 @@ void MonetizationManager::OnLevelCompleted(const LevelData& level)
 {
     if (m_RatePromptLevel <= 0 || level.Index() != m_RatePromptLevel || m_RatePromptShown) return;
     m_RatePromptShown = true;
+    StartCoroutine(RatePromptAfterAd());
+}
+
+engine::Routine MonetizationManager::RatePromptAfterAd()
+{
+    // The pass that asks for the rating also asks for an interstitial, in the same step: the
+    // window waits for that request to come to nothing or for its ad to close, so the two never
+    // share the screen.
+    co_await engine::NextFrame{};
+    co_await engine::WaitUntil{[this] { return !m_ShowInterstitialRoutine && !IsShowingAd(); }};
+    // A frame with neither: the ad has gone from the screen before the window comes.
+    co_await engine::NextFrame{};
     RateInitialization();
 }

@@ -139,12 +139,17 @@ private:
     void OnFirstButtonClicked();
     void OnCloseRateClicked();
     void OnLevelCompleted(const LevelData& level);
+    /// Opens the rating window once the interstitial asked for with the same level pass has
+    /// closed, or has come to nothing.
+    engine::Routine RatePromptAfterAd();
     void DisconnectSdk();
 
     // Named operations for authored controls, which hand over text.
     void PopupOpenByPath(std::string_view path);
     void PopupCloseByPath(std::string_view path);
     void RateApplicationText(std::string_view rate);
+    /// A star tapped is heard, on the manager's own audio source.
+    void PlayStarSound();
 
     engine::Event<bool> m_OnRewardFinish;
     engine::Event<> m_OnRewardLoaded;

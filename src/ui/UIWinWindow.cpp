@@ -1,4 +1,5 @@
 #include "ui/UIWinWindow.h"
+#include "audio/SoundData.h"
 #include "economy/Coins.h"
 #include "engine/assets/Template.h"
 #include "engine/core/GameObject.h"
@@ -7,6 +8,7 @@
 #include "engine/tween/Tween.h"
 #include "game/GameManager.h"
 #include "ui/UICoins.h"
+#include "ui/UIManager.h"
 #include <glm/gtc/quaternion.hpp>
 
 static const engine::Registrar<UIWinWindow> Registration("UIWinWindow");
@@ -23,6 +25,7 @@ void UIWinWindow::Reflect(engine::TypeBuilder<UIWinWindow>& type)
 void UIWinWindow::Open()
 {
     UIFinishWindow::Open();
+    UIManager::PlayInterfaceSound(&SoundData::WinWindowSounds);
     AnimateCoins();
 }
 
@@ -41,6 +44,7 @@ struct CoinLanding
     void operator()() const
     {
         Coins::SetValue(Coins::Value() + 1);
+        UIManager::PlayInterfaceSound(&SoundData::CoinSounds);
         if (engine::GameObject* coin = Coin.Get()) coin->GetWorld().Destroy(*coin);
     }
 };
