@@ -499,12 +499,17 @@ bool Autoplayer::AnswerServices(double now)
     if (world->Find(AdOverlayPath))
     {
         TapObject(now, AdClosePath);
+        m_ServicesUpAt = now;
         return true;
     }
     // The consent question: yes. The rating window: not now.
-    if (world->Find(ConsentPath)) return TapObject(now, ConsentAcceptPath);
-    if (world->Find(RatePath)) return TapObject(now, RateClosePath);
-    return false;
+    if (world->Find(ConsentPath) || world->Find(RatePath))
+    {
+        m_ServicesUpAt = now;
+        return TapObject(now, world->Find(ConsentPath) ? ConsentAcceptPath : RateClosePath);
+    }
+    // A person takes in the screen a window leaves behind before tapping on.
+    return now - m_ServicesUpAt < ReactionTime;
 }
 
 void Autoplayer::PlayMenu(double now)

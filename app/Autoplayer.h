@@ -212,6 +212,8 @@ private:
     bool m_Tapped = false;
     double m_MenuTapTime = 0.0;
     double m_LastServiceTap = -1.0;
+    /// When a service window was last seen on screen.
+    double m_ServicesUpAt = -1e9;
     bool m_Shot = false;
     bool m_StrokeStarted = false;
     double m_StrokeStart = 0.0;

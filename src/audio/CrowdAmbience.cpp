@@ -52,6 +52,7 @@ void CrowdAmbience::Update()
     const float target = TargetVolume();
     const float current = source->Volume();
     const float step = std::max(m_Swell, m_Volume) * dt / std::max(m_Glide, 1e-3f);
-    const float next = std::abs(target - current) <= step ? target : current + std::copysign(step, target - current);
+    const float next =
+        std::abs(target - current) <= step ? target : current + std::copysign(step, target - current);
     source->SetVolume(next);
 }

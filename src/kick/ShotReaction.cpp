@@ -63,11 +63,15 @@ void ShotReaction::Update()
     const engine::BoxCollider* mouth = goal ? goal->GetComponent<engine::BoxCollider>() : nullptr;
     if (!mouth) return;
     const glm::vec3 half = mouth->Size() * 0.5f;
-    const glm::vec3 at = goal->GetTransform().InverseTransformPoint(ball->GetTransform().Position()) -
-                         mouth->Center();
+    const glm::vec3 at =
+        goal->GetTransform().InverseTransformPoint(ball->GetTransform().Position()) - mouth->Center();
     const bool pastLine = at.z > -half.z;
     const bool outside = std::abs(at.x) > half.x + MissMargin || at.y > half.y + MissMargin;
-    if (pastLine && outside) Answer(ShotAnswer::Missed);
+    // Off the woodwork: at the line and coming back out.
+    const bool atLine = at.z > -half.z - ReboundReach;
+    const bool comingBack =
+        body && glm::dot(body->Velocity(), goal->GetTransform().Forward()) < -ReboundSpeed;
+    if ((pastLine && outside) || (atLine && comingBack)) Answer(ShotAnswer::Missed);
 }
 
 void ShotReaction::Answer(ShotAnswer answer)

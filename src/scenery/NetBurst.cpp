@@ -67,8 +67,7 @@ void NetBurst::Burst(const glm::vec3& where)
         renderer.SetMesh(&engine::Primitives::Cube());
         renderer.SetSharedMaterial(m_Material);
         renderer.SetCastShadows(false);
-        if (!m_Colors.empty())
-            renderer.SetColor(m_Colors[static_cast<std::size_t>(i) % m_Colors.size()]);
+        if (!m_Colors.empty()) renderer.SetColor(m_Colors[static_cast<std::size_t>(i) % m_Colors.size()]);
         // Out of the net towards the pitch and up, in a wide fan.
         const float across = (Unit() * 2.0f - 1.0f) * 0.9f;
         const float up = 0.55f + 0.6f * Unit();

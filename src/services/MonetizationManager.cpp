@@ -659,10 +659,22 @@ engine::Routine MonetizationManager::RatePromptAfterAd()
 {
     // The pass that asks for the rating also asks for an interstitial, in the same step: the
     // window waits for that request to come to nothing or for its ad to close, so the two never
-    // share the screen.
+    // share the screen. It comes up over the start menu, never over a run the player has
+    // already started (then it waits for the next menu, and for that menu's ad).
     co_await engine::NextFrame{};
-    co_await engine::WaitUntil{[this] { return !m_ShowInterstitialRoutine && !IsShowingAd(); }};
-    // A frame with neither: the ad has gone from the screen before the window comes.
-    co_await engine::NextFrame{};
+    for (;;)
+    {
+        co_await engine::WaitUntil{[this] { return RatePromptFits(); }};
+        // A whole frame without the ad first, and still in the menu after it.
+        co_await engine::NextFrame{};
+        if (RatePromptFits()) break;
+    }
     RateInitialization();
+}
+
+bool MonetizationManager::RatePromptFits() const
+{
+    const GameManager* game = GameManager::Instance();
+    const bool menu = !game || game->Stage() == GameManager::GameStage::Menu;
+    return menu && !m_ShowInterstitialRoutine && !IsShowingAd();
 }

@@ -36,7 +36,8 @@ const char* UIShotFlash::Word(ShotAnswer answer)
 void UIShotFlash::Awake()
 {
     eventbus::EventHandler::Subscribe(Events::OnShotAnswer, this, &UIShotFlash::OnShotAnswer);
-    if (GameManager* game = GameManager::Instance()) game->OnStageChanged().Add({this, &UIShotFlash::OnStageChanged});
+    if (GameManager* game = GameManager::Instance())
+        game->OnStageChanged().Add({this, &UIShotFlash::OnStageChanged});
     Show(false);
 }
 
@@ -56,7 +57,9 @@ void UIShotFlash::Show(bool shown)
 
 void UIShotFlash::OnShotAnswer(ShotAnswer answer, glm::vec3)
 {
-    m_Color = answer == ShotAnswer::Goal ? m_GoalColor : answer == ShotAnswer::Saved ? m_SavedColor : m_MissedColor;
+    m_Color = answer == ShotAnswer::Goal    ? m_GoalColor
+              : answer == ShotAnswer::Saved ? m_SavedColor
+                                            : m_MissedColor;
     for (const engine::Ref<engine::TextLabel>& label : {m_Text, m_Shadow})
         if (label) label->SetText(Word(answer));
     m_Age = 0.0f;
