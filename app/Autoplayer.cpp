@@ -26,10 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
-static float g_DbgKeeper = 0, g_DbgX = 99, g_DbgY = 99;
-static bool g_DbgCrossed = false;
 namespace
 {
 using Stage = GameManager::GameStage;
@@ -305,7 +302,6 @@ void Autoplayer::OnGoalResult(bool win)
 
 void Autoplayer::OnKick(glm::vec3)
 {
-    if (NpcCharacter* k = Keeper()) g_DbgKeeper = k->GetTransform().Position().x;
     m_KickTime = Now();
 }
 
@@ -379,10 +375,6 @@ void Autoplayer::WatchShot()
     const ShotView::Sight sight = m_View.Look(*camera, levels->Player()->GetGameObject(),
                                               levels->Ball()->GetTransform().Position(), Keeper());
     if (!sight.Ball || !sight.Keeper) m_ShotHidden = true;
-    if (std::getenv("CLUMSY_DEBUG") && (!sight.Ball || !sight.Keeper))
-        std::fprintf(stderr, "HID level %d attempt %d t %.3f ball %d keeper %d by %s\n", m_MeasuredLevel,
-                     m_Attempt, Now() - m_KickTime, sight.Ball, sight.Keeper,
-                     m_View.Blocker ? m_View.Blocker->Name().c_str() : "offscreen");
 }
 
 bool Autoplayer::BallCaught()
@@ -407,13 +399,6 @@ void Autoplayer::StandDefendersDown()
 
 void Autoplayer::NextAttempt(End ending)
 {
-    if (std::getenv("CLUMSY_DEBUG"))
-        std::fprintf(stderr, "DBG level %d attempt %d kind %d keeperAtKick %.2f cross %.2f %.2f end %s\n",
-                     m_MeasuredLevel, m_Attempt,
-                     m_Strokes.empty() ? -1 : static_cast<int>(m_Strokes[m_Attempt].Target), g_DbgKeeper,
-                     g_DbgX, g_DbgY, EndName(ending));
-    g_DbgCrossed = false;
-    g_DbgX = g_DbgY = 99;
     ShotTally& tally = m_Tallies.back();
     ++tally.Shots;
     if (ending == End::Won) ++tally.Goals;
@@ -945,17 +930,7 @@ void Autoplayer::PlayKicking(double now)
         return;
     }
     if (NpcCharacter* keeper = Keeper()) m_Keeper.Observe(keeper->GetTransform().Position().x, now);
-    if (m_Shot)
-    {
-        LevelManager* lv = LevelManager::Instance();
-        if (lv && lv->Ball() && !g_DbgCrossed && lv->Ball()->GetTransform().Position().z >= 33.1f)
-        {
-            g_DbgCrossed = true;
-            g_DbgX = lv->Ball()->GetTransform().Position().x;
-            g_DbgY = lv->Ball()->GetTransform().Position().y;
-        }
-        return;
-    }
+    if (m_Shot) return;
     engine::Camera* camera = ViewCamera();
     LevelManager* levels = LevelManager::Instance();
     LevelObject* level = levels ? levels->CurrentLevelObject() : nullptr;

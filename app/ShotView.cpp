@@ -22,7 +22,7 @@ ShotView::Sight ShotView::Look(const engine::Camera& camera, const engine::GameO
         const engine::Mesh* mesh = renderer->GetMesh();
         if (!mesh || !renderer->IsActiveAndEnabled()) continue;
         m_Parts.push_back({glm::inverse(renderer->GetTransform().LocalToWorldMatrix()), mesh->BoundsMin(),
-                           mesh->BoundsMax(), &renderer->GetGameObject()});
+                           mesh->BoundsMax()});
     }
 
     Sight sight;
@@ -50,13 +50,8 @@ bool ShotView::Seen(const engine::Camera& camera, const glm::vec3& point) const
         screen.y > view.y + view.w)
         return false;
     const glm::vec3 eye = camera.GetTransform().Position();
-    for (const Part& part : m_Parts)
-        if (Crosses(part, eye, point))
-        {
-            Blocker = part.Object;
-            return false;
-        }
-    return true;
+    return std::none_of(m_Parts.begin(), m_Parts.end(),
+                        [&](const Part& part) { return Crosses(part, eye, point); });
 }
 
 bool ShotView::Crosses(const Part& part, const glm::vec3& from, const glm::vec3& to)

@@ -36,13 +36,8 @@ private:
         glm::mat4 FromWorld;
         glm::vec3 Min;
         glm::vec3 Max;
-        const engine::GameObject* Object;
     };
 
-public:
-    mutable const engine::GameObject* Blocker = nullptr;
-
-private:
     bool Seen(const engine::Camera& camera, const glm::vec3& point) const;
     /// Whether the segment from `from` to `to` (world) passes through the part.
     static bool Crosses(const Part& part, const glm::vec3& from, const glm::vec3& to);
