@@ -57,10 +57,21 @@ TEST(CommandLineTest, FramesPerSecondAndThePoseTrace)
 TEST(CommandLineTest, BadArgumentsExitTwoWithOneLine)
 {
     const auto dir = ScratchFolder("args");
-    const char* cases[] = {
-        "--bogus",   "--frames",    "--frames -1",        "--frames 10 --seconds 2",       "--seconds abc",
-        "--bot fly", "--levels 0",  "--screenshot x.png", "--content /nonexistent/folder", "--fps 0",
-        "--fps 2.5", "--fps 100000"};
+    const char* cases[] = {"--bogus",
+                           "--frames",
+                           "--frames -1",
+                           "--frames 10 --seconds 2",
+                           "--seconds abc",
+                           "--bot fly",
+                           "--levels 0",
+                           "--screenshot x.png",
+                           "--content /nonexistent/folder",
+                           "--fps 0",
+                           "--fps 2.5",
+                           "--fps 100000",
+                           "--bot clumsy --attempts 0",
+                           "--bot clumsy --attempts 99999",
+                           "--bot win --attempts 5"};
     for (const char* args : cases)
     {
         const RunResult run = RunGame(std::string("--headless ") + args, dir);
