@@ -77,7 +77,7 @@ std::optional<int> Session::Start()
         if (mode == Autoplayer::Mode::Clumsy)
             m_Bot->SetShotPlan(m_Line.Levels.value_or(0),
                                m_Line.Attempts.value_or(Autoplayer::DefaultAttempts));
-        m_Bot->AttachToScene();
+        m_Bot->AttachToScene(!m_Line.RecordInputFile.empty());
     }
     // The clumsy bot counts its own attempts: every shot it takes is a level end.
     if (m_Line.Levels && !(m_Bot && m_Line.Bot == "clumsy"))

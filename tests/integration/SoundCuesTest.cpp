@@ -10,8 +10,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Screen.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/sdk/ScriptedAdMediation.h"
+#include "engine/ui/RectTransform.h"
 #include "game/GameManager.h"
 #include "services/MonetizationManager.h"
 #include "ui/UIShopItem.h"
@@ -80,7 +80,8 @@ bool TapUnboughtTile(GameRun& run)
     {
         const UIShopItem* item = tile->GetGameObject().GetComponent<UIShopItem>();
         if (!item || !item->Skin() || item->Skin()->IsBuyed()) continue;
-        const glm::vec2 centre = tile->GetGameObject().GetComponent<engine::RectTransform>()->ScreenRect().Center();
+        const glm::vec2 centre =
+            tile->GetGameObject().GetComponent<engine::RectTransform>()->ScreenRect().Center();
         run.Tap(centre.x / static_cast<float>(engine::Screen::Width()),
                 1.0f - centre.y / static_cast<float>(engine::Screen::Height()));
         return true;
@@ -143,7 +144,8 @@ TEST(SoundCuesTest, EveryActionAndEveryAnswerIsHeardInTheFrameItHappens)
     const auto coins = trace.Of("coins");
     bool purchaseHeard = false;
     for (std::size_t i = 1; i < coins.size(); ++i)
-        if (coins[i]["value"].get<int>() < coins[i - 1]["value"].get<int>() && coins[i]["value"].get<int>() > 0)
+        if (coins[i]["value"].get<int>() < coins[i - 1]["value"].get<int>() &&
+            coins[i]["value"].get<int>() > 0)
             purchaseHeard = trace.SoundIn(coins[i]["frame"], "Purchase", "Canvas");
     EXPECT_TRUE(purchaseHeard);
     EXPECT_GE(trace.SoundAfter(refusedAt, 20, "Refused", "Canvas"), 0) << "as the tap lets go";

@@ -38,7 +38,8 @@ protected:
     /// An interstitial up for `seconds` of pump time.
     void ShowAd(double seconds)
     {
-        m_Sdk->QueueShow(engine::AdKind::Interstitial, {engine::ScriptedAdMediation::ShowOrder::CloseOnly, seconds});
+        m_Sdk->QueueShow(engine::AdKind::Interstitial,
+                         {engine::ScriptedAdMediation::ShowOrder::CloseOnly, seconds});
         m_Sdk->Initialize();
         Pump(0.1);
         m_Sdk->LoadInterstitial("unit");

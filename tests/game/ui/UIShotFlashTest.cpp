@@ -1,8 +1,8 @@
+#include "ui/UIShotFlash.h"
 #include "UiGameFixture.h"
 #include "core/Events.h"
 #include "core/eventbus/EventHandler.h"
 #include "engine/core/Transform.h"
-#include "ui/UIShotFlash.h"
 
 namespace
 {
