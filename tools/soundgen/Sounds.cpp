@@ -210,7 +210,8 @@ Buffer Coin(int variant)
     Buffer out = Bell(0.32f, pitch, {{1.0f, 1.0f}, {2.0f, 0.35f}, {3.01f, 0.2f}, {4.2f, 0.08f}}, 0.09f);
     // A second, higher strike right after: the ring of a coin landing on coins.
     Mix(out, Bell(0.25f, pitch * 1.5f, {{1.0f, 0.6f}, {2.0f, 0.2f}}, 0.07f), Samples(0.045f), 0.7f);
-    Normalise(out, 0.42f);
+    // Quiet on its own: twenty-five of them land within a second and a half.
+    Normalise(out, 0.26f);
     return out;
 }
 
