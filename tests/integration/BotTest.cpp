@@ -271,8 +271,8 @@ TEST(Autoplayer, KeepsItsTimelineOnlyWhenTheRunIsRecorded)
 // keeper through every one of them, and each is answered as soon as its outcome is plain.
 TEST(Autoplayer, ClumsyShotsScoreLessAsTheKeeperGrowsAndEveryOneIsSeenAndAnswered)
 {
-    // A few strokes of the set at three levels keep this short; the whole table is
-    // tools/difficulty.sh's.
+    // A few strokes of the set at three levels, at 30 frames a second (the shots come out much the
+    // same at any rate), keep this short; the whole table is tools/difficulty.sh's.
     constexpr int Attempts = 10;
     const std::regex tally(
         R"(level (\d+): (\d+) of (\d+) shots scored \(\d+ %\), (\d+) saved, (\d+) missed, )"
@@ -284,7 +284,7 @@ TEST(Autoplayer, ClumsyShotsScoreLessAsTheKeeperGrowsAndEveryOneIsSeenAndAnswere
         const std::filesystem::path data = StartingAt("bot-clumsy-" + std::to_string(level), level);
         RunResult result;
         const std::filesystem::path trace =
-            RunBot("--bot clumsy --levels 1 --attempts " + std::to_string(Attempts), data, result);
+            RunBot("--fps 30 --bot clumsy --levels 1 --attempts " + std::to_string(Attempts), data, result);
         EXPECT_EQ(result.Status, 0) << result.Stdout << result.Stderr;
         const std::vector<std::string> summary = SummaryLines(result.Stdout);
         ASSERT_EQ(summary.size(), 1u) << result.Stdout;
