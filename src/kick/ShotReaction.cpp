@@ -1,6 +1,5 @@
 #include "kick/ShotReaction.h"
 #include "audio/AudioClipSet.h"
-#include "audio/AudioManager.h"
 #include "audio/SoundData.h"
 #include "core/Events.h"
 #include "core/eventbus/EventHandler.h"
@@ -78,13 +77,7 @@ void ShotReaction::Answer(ShotAnswer answer)
 {
     m_Watching = false;
     m_AnsweredMiss = answer == ShotAnswer::Missed;
-    if (answer == ShotAnswer::Saved)
-    {
-        const GameManager* game = GameManager::Instance();
-        const SoundData* sounds = game ? game->SoundData() : nullptr;
-        if (AudioManager* audio = AudioManager::Instance(); sounds && audio)
-            audio->PlayAudioClipSet(sounds->SaveSounds(), 1.0f);
-    }
+    if (answer == ShotAnswer::Saved) GameManager::PlaySound(&SoundData::SaveSounds);
     const LevelManager* levels = LevelManager::Instance();
     const Ball* ball = levels ? levels->Ball() : nullptr;
     const glm::vec3 where = ball ? ball->GetTransform().Position() : glm::vec3(0.0f);

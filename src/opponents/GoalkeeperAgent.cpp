@@ -1,5 +1,4 @@
 #include "opponents/GoalkeeperAgent.h"
-#include "audio/AudioManager.h"
 #include "audio/SoundData.h"
 #include "characters/Abilities.h"
 #include "characters/AnimatorMonitor.h"
@@ -77,17 +76,9 @@ void GoalkeeperAgent::Jump(glm::vec3)
     if (engine::Animator* animator = monitor->Animator()) animator->SetApplyRootMotion(true);
     monitor->SetAbilityIndexParameter(Abilities::GoalKeeperCatch);
     monitor->SetAbilityIndexIntDataParameter(dx <= 0.0f ? 1 : 0);
-    PlayDiveSound();
-}
-
-void GoalkeeperAgent::PlayDiveSound()
-{
     // From the keeper himself, as his footsteps are: the dive is his.
-    const GameManager* game = GameManager::Instance();
-    const SoundData* sounds = game ? game->SoundData() : nullptr;
-    AudioManager* audio = AudioManager::Instance();
-    engine::AudioSource* source = GetComponent<engine::AudioSource>();
-    if (sounds && audio && source) audio->PlayAudioClipSet(*source, sounds->DiveSounds());
+    if (engine::AudioSource* source = GetComponent<engine::AudioSource>())
+        GameManager::PlaySound(&SoundData::DiveSounds, source);
 }
 
 void GoalkeeperAgent::OnGoalResult(bool isWin)

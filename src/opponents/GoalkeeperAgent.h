@@ -16,8 +16,6 @@ public:
     void OnGoalResult(bool isWin);
     /// Moves the body collider onto the hips bone as the catch trigger.
     void SetupCatchTrigger();
-    /// The dive's sound, on the keeper's own audio source (none without one).
-    void PlayDiveSound();
 
     /// World position taken in the start hook.
     glm::vec3 StartPosition() const { return m_StartPosition; }

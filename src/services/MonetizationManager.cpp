@@ -1,5 +1,4 @@
 #include "services/MonetizationManager.h"
-#include "audio/AudioManager.h"
 #include "audio/SoundData.h"
 #include "engine/app/Application.h"
 #include "engine/app/OpenURL.h"
@@ -608,17 +607,9 @@ void MonetizationManager::RateApplication(int rate)
     for (int i = 0; i < count; ++i)
         if (engine::Button* star = starButtons[static_cast<std::size_t>(i)].Get())
             SetChildrenActive(*star, i < rate);
-    PlayStarSound();
+    if (engine::AudioSource* source = GetComponent<engine::AudioSource>())
+        GameManager::PlaySound(&SoundData::StarSounds, source);
     AcceptRating();
-}
-
-void MonetizationManager::PlayStarSound()
-{
-    const GameManager* game = GameManager::Instance();
-    const SoundData* sounds = game ? game->SoundData() : nullptr;
-    AudioManager* audio = AudioManager::Instance();
-    engine::AudioSource* source = GetComponent<engine::AudioSource>();
-    if (sounds && audio && source) audio->PlayAudioClipSet(*source, sounds->StarSounds());
 }
 
 void MonetizationManager::RateApplicationText(std::string_view rate)

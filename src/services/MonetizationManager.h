@@ -150,8 +150,6 @@ private:
     void PopupOpenByPath(std::string_view path);
     void PopupCloseByPath(std::string_view path);
     void RateApplicationText(std::string_view rate);
-    /// A star tapped is heard, on the manager's own audio source.
-    void PlayStarSound();
 
     engine::Event<bool> m_OnRewardFinish;
     engine::Event<> m_OnRewardLoaded;

@@ -1,5 +1,4 @@
 #include "ui/UIManager.h"
-#include "audio/AudioManager.h"
 #include "audio/SoundData.h"
 #include "engine/app/Application.h"
 #include "engine/audio/AudioSource.h"
@@ -51,11 +50,8 @@ void UIManager::Awake()
 void UIManager::PlayInterfaceSound(const AudioClipSet& (SoundData::*set)() const)
 {
     UIManager* ui = Instance();
-    const GameManager* game = GameManager::Instance();
-    const SoundData* sounds = game ? game->SoundData() : nullptr;
-    AudioManager* audio = AudioManager::Instance();
-    engine::AudioSource* source = ui ? ui->GetComponent<engine::AudioSource>() : nullptr;
-    if (sounds && audio && source) audio->PlayAudioClipSet(*source, (sounds->*set)());
+    if (engine::AudioSource* source = ui ? ui->GetComponent<engine::AudioSource>() : nullptr)
+        GameManager::PlaySound(set, source);
 }
 
 void UIManager::OnAnyButtonClicked()
