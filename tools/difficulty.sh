@@ -68,7 +68,7 @@ set datafile separator "\t"
 set arrow from 0.5,85 to 15.5,85 nohead dt 3 lc rgb "#7a9e7e"
 set arrow from 0.5,40 to 15.5,40 nohead dt 3 lc rgb "#c97b63"
 set label "level 1: at least 85 %" at 3.2,88 tc rgb "#5c7d60"
-set label "level 15: at most 40 %" at 10.5,36 tc rgb "#a35b45"
+set label "level 15: at most 40 %" at 8.6,36 tc rgb "#a35b45"
 plot "$out/difficulty.tsv" using 1:7 skip 2 with linespoints lw 2 pt 7 lc rgb "#2a6f97" title "win bot (reads the keeper)", \
      "$out/difficulty.tsv" using 1:4 skip 2 with linespoints lw 2 pt 5 lc rgb "#e76f51" title "clumsy bot (a hurried beginner)"
 EOF
