@@ -7,11 +7,11 @@
 #include "core/Events.h"
 #include "core/eventbus/EventHandler.h"
 #include "engine/core/MathUtil.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/input/Screen.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -122,24 +122,6 @@ std::optional<Autoplayer::Mode> Autoplayer::ParseMode(std::string_view name)
     if (name == "random") return Mode::Random;
     if (name == "clumsy") return Mode::Clumsy;
     return std::nullopt;
-}
-
-const char* Autoplayer::ModeName(Mode mode)
-{
-    switch (mode)
-    {
-    case Mode::Win:
-        return "win";
-    case Mode::LoseTackle:
-        return "lose-tackle";
-    case Mode::LoseMiss:
-        return "lose-miss";
-    case Mode::Random:
-        return "random";
-    case Mode::Clumsy:
-        return "clumsy";
-    }
-    return "?";
 }
 
 Autoplayer::Autoplayer(Mode mode, std::uint64_t seed) : m_Mode(mode), m_Seed(seed), m_Rng(seed) {}

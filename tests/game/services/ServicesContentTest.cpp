@@ -1,5 +1,5 @@
 #include "ServicesFixture.h"
-#include "engine/input/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/sdk/AdOverlay.h"
 #include "engine/sdk/DesktopAdSettings.h"
 #include "engine/ui/Canvas.h"
