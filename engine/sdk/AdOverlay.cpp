@@ -125,11 +125,12 @@ void AdOverlay::Build(const HouseAdCreative& creative, const AdReward& reward)
                                  {0.0f, 1.0f}, {0.0f, 1.0f});
     badge.GetRectTransform().SetPivot({0.0f, 1.0f});
     badge.GetRectTransform().SetSizeDelta({rewarded ? 300.0f : 110.0f, 70.0f});
-    // A rewarded ad is watched for what it pays: it says so, where the eye lands first.
+    // A rewarded ad is watched for what it pays: it says so, where the eye lands first, on one line
+    // just below the corner controls (the countdown, then the close button) so it never runs into them.
     if (rewarded)
     {
-        m_Reward = &MakeLabel(world, content, RewardName, RewardOffer(reward), 64.0f, {0.05f, 0.86f},
-                              {0.95f, 0.93f});
+        m_Reward = &MakeLabel(world, content, RewardName, RewardOffer(reward), 56.0f, {0.04f, 0.80f},
+                              {0.96f, 0.87f});
         m_Reward->SetBold(true);
         m_Reward->SetColor({1.0f, 0.84f, 0.2f, 1.0f});
     }
