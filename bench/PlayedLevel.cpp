@@ -171,8 +171,11 @@ PlayedLevel::Frame PlayedLevel::Play()
 #endif
     const std::size_t before = AllocationCount();
     const auto start = std::chrono::steady_clock::now();
-    const bool trapped = m_TrapStage >= 0 && m_Rounds >= 2 && !m_Loading &&
-                         static_cast<int>(m_Stage) == m_TrapStage && m_StageFrame + 1 == m_TrapFrame;
+    // Frame 0 of a stage is the frame that enters it, still counted under the stage before.
+    const bool trapped =
+        m_TrapStage >= 0 && m_Rounds >= 2 && !m_Loading &&
+        (m_TrapFrame == 0 ? static_cast<int>(m_Stage) != m_TrapStage
+                          : static_cast<int>(m_Stage) == m_TrapStage && m_StageFrame + 1 == m_TrapFrame);
     SetAllocationTrap(trapped);
     m_Game->Frame();
     SetAllocationTrap(false);
