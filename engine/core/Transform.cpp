@@ -32,16 +32,26 @@ void Transform::MarkDirty()
 
 void Transform::Recompute() const
 {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), m_LocalPosition) * glm::mat4_cast(m_LocalRotation);
-    local = glm::scale(local, m_LocalScale);
+    // Built in place rather than as translate × rotate × scale: the same figures (those products
+    // only add zeros), without two full matrix products for every bone of every character.
+    const glm::mat3 r = glm::mat3_cast(m_LocalRotation);
+    const glm::vec4 x = glm::vec4(r[0], 0.0f) * m_LocalScale.x;
+    const glm::vec4 y = glm::vec4(r[1], 0.0f) * m_LocalScale.y;
+    const glm::vec4 z = glm::vec4(r[2], 0.0f) * m_LocalScale.z;
     if (m_Parent)
     {
-        m_LocalToWorld = m_Parent->LocalToWorldMatrix() * local;
+        // World matrices are affine: the parent's last column only carries the position.
+        const glm::mat4& p = m_Parent->LocalToWorldMatrix();
+        m_LocalToWorld[0] = p[0] * x.x + p[1] * x.y + p[2] * x.z;
+        m_LocalToWorld[1] = p[0] * y.x + p[1] * y.y + p[2] * y.z;
+        m_LocalToWorld[2] = p[0] * z.x + p[1] * z.y + p[2] * z.z;
+        m_LocalToWorld[3] =
+            p[0] * m_LocalPosition.x + p[1] * m_LocalPosition.y + p[2] * m_LocalPosition.z + p[3];
         m_WorldRotation = glm::normalize(m_Parent->Rotation() * m_LocalRotation);
     }
     else
     {
-        m_LocalToWorld = local;
+        m_LocalToWorld = glm::mat4(x, y, z, glm::vec4(m_LocalPosition, 1.0f));
         m_WorldRotation = m_LocalRotation;
     }
     m_Dirty = false;
