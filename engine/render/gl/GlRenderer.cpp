@@ -206,6 +206,8 @@ struct GlRenderer::State
     GLuint BlobTexture = 0;
     GLuint UiAtlasTexture = 0;
     std::uint64_t UiAtlasVersion = 0;
+    /// The atlas widened to white RGBA where textures have no swizzle (WebGL).
+    std::vector<std::uint8_t> UiAtlasRgba;
     std::vector<GLuint> UiSpriteTextures;
     StreamBuffer Stream;
     StreamBuffer Ui;
@@ -238,7 +240,7 @@ struct GlRenderer::State
 
     explicit State(Target output) : Output(output)
     {
-        Gles = !epoxy_is_desktop_gl();
+        Gles = !IsDesktopGl();
         MeshProgram = GlProgram("mesh", WithFog(GlShaders::Mesh), Gles);
         SimpleProgram = GlProgram("simple", WithFog(GlShaders::Simple), Gles);
         SkyProgram = GlProgram("sky", GlShaders::Sky, Gles);
@@ -300,12 +302,16 @@ struct GlRenderer::State
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        // Coverage lands in alpha, white in colour: one shader serves glyphs and images.
-        const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
+        // Coverage lands in alpha, white in colour: one shader serves glyphs and images. WebGL has
+        // no swizzle: there the atlas is widened to white RGBA when it is uploaded.
+        if constexpr (HasTextureSwizzle)
+        {
+            const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
+        }
 
         StreamVertices.reserve(4096);
         StreamDraws.reserve(64);
@@ -868,6 +874,28 @@ struct GlRenderer::State
     // -----------------------------------------------------------------------------------------
     // UI
 
+    void UploadAtlas(const UiDrawData::AtlasImage& atlas)
+    {
+        if constexpr (HasTextureSwizzle)
+        {
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.Width, atlas.Height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                         atlas.Pixels);
+            return;
+        }
+        const std::size_t count = static_cast<std::size_t>(atlas.Width) * static_cast<std::size_t>(atlas.Height);
+        UiAtlasRgba.resize(count * 4);
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            std::uint8_t* pixel = &UiAtlasRgba[i * 4];
+            pixel[0] = pixel[1] = pixel[2] = 255;
+            pixel[3] = atlas.Pixels[i];
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.Width, atlas.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     UiAtlasRgba.data());
+    }
+
     GLuint UiTexture(const UiDrawData::Batch& batch, const UiDrawData& data)
     {
         switch (batch.Kind)
@@ -878,9 +906,7 @@ struct GlRenderer::State
             if (data.Atlas.Pixels && data.Atlas.Version != UiAtlasVersion)
             {
                 glBindTexture(GL_TEXTURE_2D, UiAtlasTexture);
-                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, data.Atlas.Width, data.Atlas.Height, 0, GL_RED,
-                             GL_UNSIGNED_BYTE, data.Atlas.Pixels);
+                UploadAtlas(data.Atlas);
                 UiAtlasVersion = data.Atlas.Version;
             }
             return UiAtlasTexture;

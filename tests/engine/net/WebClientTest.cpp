@@ -1,6 +1,6 @@
 #include "engine/net/WebClient.h"
 #include "LocalHttpServer.h"
-#include "engine/net/CurlTransport.h"
+#include "engine/platform/desktop/CurlTransport.h"
 #include "engine/net/ScriptedTransport.h"
 #include <gtest/gtest.h>
 

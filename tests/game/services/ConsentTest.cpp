@@ -1,6 +1,6 @@
 #include "LocalHttpServer.h"
 #include "ServicesFixture.h"
-#include "engine/net/CurlTransport.h"
+#include "engine/platform/desktop/CurlTransport.h"
 
 namespace
 {
