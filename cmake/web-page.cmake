@@ -26,4 +26,6 @@ target_link_options(goalrush PRIVATE
   -lidbfs.js
   --js-library ${web_dir}/library.js
   ${preload})
-set_property(TARGET goalrush APPEND PROPERTY LINK_DEPENDS ${web_dir}/library.js)
+# The content is packed at link time: a changed file packs it again.
+file(GLOB_RECURSE content_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
+set_property(TARGET goalrush APPEND PROPERTY LINK_DEPENDS ${web_dir}/library.js ${content_files})
