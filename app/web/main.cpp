@@ -20,9 +20,9 @@
 // The page's side, in engine/platform/web/library.js and app/web/shell.html.
 extern "C"
 {
-char* goalrush_address_options();
-void goalrush_show_message(const char* text);
-void goalrush_first_frame();
+    char* goalrush_address_options();
+    void goalrush_show_message(const char* text);
+    void goalrush_first_frame();
 }
 
 namespace
@@ -45,7 +45,8 @@ CommandLine ParseAddress()
             arguments.insert(arguments.end(), {"--" + name, value});
         else if (name == "trace")
         {
-            if (value != "console") throw UsageError("trace=" + value + ": a page traces to its console only (trace=console)");
+            if (value != "console")
+                throw UsageError("trace=" + value + ": a page traces to its console only (trace=console)");
             arguments.insert(arguments.end(), {"--trace", "-"});
         }
         else if (name == "reset-progress" || name == "trace-poses")

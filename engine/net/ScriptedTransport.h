@@ -20,7 +20,8 @@ public:
     void SetBody(const std::string& url, std::string body);
 
     WebResponse Get(const std::string& url, double timeoutSeconds) override;
-    void Send(const std::string& url, double timeoutSeconds, const std::shared_ptr<WebRequest::Reply>& reply) override;
+    void Send(const std::string& url, double timeoutSeconds,
+              const std::shared_ptr<WebRequest::Reply>& reply) override;
 
     /// Holds the replies to Send until Deliver.
     void SetDeferred(bool deferred) { m_Deferred = deferred; }

@@ -1,7 +1,7 @@
 #include "engine/net/WebClient.h"
 #include "engine/app/Application.h"
-#include "engine/app/Startup.h"
 #include "engine/app/Platform.h"
+#include "engine/app/Startup.h"
 #include "engine/net/OfflineTransport.h"
 #include <algorithm>
 #include <cctype>

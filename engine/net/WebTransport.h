@@ -18,7 +18,8 @@ public:
     virtual WebResponse Get(const std::string& url, double timeoutSeconds) = 0;
     /// Starts a GET whose outcome goes into `reply` once it is known. The default answers at once
     /// through Get; the browser's transport answers from the page's event loop, between frames.
-    virtual void Send(const std::string& url, double timeoutSeconds, const std::shared_ptr<WebRequest::Reply>& reply)
+    virtual void Send(const std::string& url, double timeoutSeconds,
+                      const std::shared_ptr<WebRequest::Reply>& reply)
     {
         reply->Response = Get(url, timeoutSeconds);
         reply->Done = true;

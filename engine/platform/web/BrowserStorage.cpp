@@ -4,8 +4,8 @@
 // The page's side, in library.js.
 extern "C"
 {
-void goalrush_storage_open(const char* folder);
-void goalrush_storage_persist(const char* folder);
+    void goalrush_storage_open(const char* folder);
+    void goalrush_storage_persist(const char* folder);
 }
 
 namespace engine

@@ -23,9 +23,10 @@ Key KeyOfCode(const char* code)
         const char* Code;
         Key Value;
     } Keys[] = {
-        {"ArrowLeft", Key::Left}, {"ArrowRight", Key::Right}, {"ArrowUp", Key::Up},    {"ArrowDown", Key::Down},
-        {"KeyA", Key::A},         {"KeyD", Key::D},           {"KeyW", Key::W},        {"KeyS", Key::S},
-        {"Space", Key::Space},    {"Escape", Key::Escape},    {"Enter", Key::Return},  {"NumpadEnter", Key::Return},
+        {"ArrowLeft", Key::Left}, {"ArrowRight", Key::Right}, {"ArrowUp", Key::Up},
+        {"ArrowDown", Key::Down}, {"KeyA", Key::A},           {"KeyD", Key::D},
+        {"KeyW", Key::W},         {"KeyS", Key::S},           {"Space", Key::Space},
+        {"Escape", Key::Escape},  {"Enter", Key::Return},     {"NumpadEnter", Key::Return},
         {"F11", Key::F11},
     };
     for (const auto& key : Keys)
@@ -67,7 +68,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* user)
     BrowserEvent e;
     e.Type = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? BrowserEvent::Kind::MouseDown
              : type == EMSCRIPTEN_EVENT_MOUSEUP ? BrowserEvent::Kind::MouseUp
-                                                 : BrowserEvent::Kind::MouseMove;
+                                                : BrowserEvent::Kind::MouseMove;
     e.Button = event->button;
     // The canvas fills the page from its top-left corner, so page coordinates are canvas ones; moves
     // and releases are watched on the whole window, so a drag that leaves the page still ends.

@@ -77,7 +77,8 @@ WebResponse FetchTransport::Get(const std::string&, double)
     return response;
 }
 
-void FetchTransport::Send(const std::string& url, double timeoutSeconds, const std::shared_ptr<WebRequest::Reply>& reply)
+void FetchTransport::Send(const std::string& url, double timeoutSeconds,
+                          const std::shared_ptr<WebRequest::Reply>& reply)
 {
     const int id = g_NextId++;
     Pending()[id] = reply;

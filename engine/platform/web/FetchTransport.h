@@ -13,7 +13,8 @@ class FetchTransport final : public WebTransport
 public:
     /// A page cannot wait for the network inside a frame: fails at once (use Send).
     WebResponse Get(const std::string& url, double timeoutSeconds) override;
-    void Send(const std::string& url, double timeoutSeconds, const std::shared_ptr<WebRequest::Reply>& reply) override;
+    void Send(const std::string& url, double timeoutSeconds,
+              const std::shared_ptr<WebRequest::Reply>& reply) override;
 };
 
 } // namespace engine

@@ -49,7 +49,8 @@ void WebInputSource::Feed(const BrowserEvent& event)
     switch (event.Type)
     {
     case Kind::TouchStart:
-        m_Queue.push_back(InputEvent::Pointer(Type::PointerDown, m_Fingers.Down(TouchScreen, event.Touch), position));
+        m_Queue.push_back(
+            InputEvent::Pointer(Type::PointerDown, m_Fingers.Down(TouchScreen, event.Touch), position));
         return;
     case Kind::TouchMove:
     case Kind::TouchEnd:

@@ -4,14 +4,13 @@
 // The page's side, in library.js.
 extern "C"
 {
-int goalrush_open_tab(const char* address);
-int goalrush_copy_text(const char* text);
-int goalrush_share_text(const char* text);
+    int goalrush_open_tab(const char* address);
+    int goalrush_copy_text(const char* text);
+    int goalrush_share_text(const char* text);
 }
 
 namespace engine
 {
-
 
 const char* Platform::Name()
 {

@@ -883,7 +883,8 @@ struct GlRenderer::State
                          atlas.Pixels);
             return;
         }
-        const std::size_t count = static_cast<std::size_t>(atlas.Width) * static_cast<std::size_t>(atlas.Height);
+        const std::size_t count =
+            static_cast<std::size_t>(atlas.Width) * static_cast<std::size_t>(atlas.Height);
         UiAtlasRgba.resize(count * 4);
         for (std::size_t i = 0; i < count; ++i)
         {
