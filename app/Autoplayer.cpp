@@ -1,11 +1,13 @@
 #include "Autoplayer.h"
 #include "characters/CameraController.h"
 #include "characters/CharacterLocomotion.h"
+#include "characters/CharacterLocomotionHandler.h"
 #include "characters/NpcCharacter.h"
 #include "characters/PlayerCharacter.h"
 #include "core/Events.h"
 #include "core/eventbus/EventHandler.h"
 #include "engine/core/MathUtil.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -273,10 +275,15 @@ void Autoplayer::AfterFrame()
         else if (m_PreviousStage == Stage::Kicking)
             Finish(m_GoalSeen && m_GoalWin ? End::Won : End::Missed, m_StageStart);
     }
+    if (m_InLevel && m_Stage == Stage::Dribbling && now - m_StageStart > RunTimeLimit)
+    {
+        GiveUp(now, "still dribbling " + std::to_string(static_cast<int>(RunTimeLimit)) +
+                        " s after the start, neither in the kicking zone nor brought down");
+        return;
+    }
     if (m_InLevel && now - m_LevelStart > LevelTimeLimit)
     {
-        Finish(End::TimedOut, now);
-        m_Stuck = true;
+        GiveUp(now, "no end within " + std::to_string(static_cast<int>(LevelTimeLimit)) + " s");
         return;
     }
     if (AnswerServices(now)) return;
@@ -295,6 +302,14 @@ void Autoplayer::AfterFrame()
         if (m_Held) Release(now);
         break;
     }
+}
+
+void Autoplayer::GiveUp(double now, std::string why)
+{
+    const int level = m_Level;
+    Finish(End::TimedOut, now);
+    m_Stuck = true;
+    m_StuckLine = "the bot gave up: level " + std::to_string(level) + " " + why;
 }
 
 void Autoplayer::Press(double now, glm::vec2 pixels)
@@ -558,16 +573,15 @@ float Autoplayer::TackleYaw(const glm::vec3& player, float playerYaw)
     return engine::math::Yaw(nearest->GetTransform().Position() - player);
 }
 
-float Autoplayer::RandomYaw(const glm::vec3& player, double now)
+float Autoplayer::RandomYaw(double now)
 {
+    // Whatever a careless thumb does: hard turns either way, held for a while, even back towards
+    // his own goal and into the stands; the game has to cope.
     if (now >= m_RandomUntil)
     {
-        m_RandomYaw = RandomRange(-50.0f, 50.0f);
-        m_RandomUntil = now + RandomRange(0.2f, 1.2f);
+        m_RandomYaw = RandomRange(-150.0f, 150.0f);
+        m_RandomUntil = now + RandomRange(0.2f, 2.5f);
     }
-    // Wander, but come back before the edge of the pitch.
-    if (player.x > PitchHalfWidth - 1.0f) return -30.0f;
-    if (player.x < -PitchHalfWidth + 1.0f) return 30.0f;
     return m_RandomYaw;
 }
 
@@ -584,8 +598,7 @@ float Autoplayer::DesiredYaw(const glm::vec3& player, float playerYaw)
         yaw = TackleYaw(player, playerYaw);
         break;
     case Mode::Random:
-        yaw = RandomYaw(player, Now());
-        break;
+        return RandomYaw(Now());
     }
     // Never turn back towards his own half: the run goes forward.
     return std::clamp(engine::math::DeltaAngle(0.0f, yaw), -70.0f, 70.0f);
@@ -610,12 +623,14 @@ void Autoplayer::PlayDribbling(double now)
     const float desired = DesiredYaw(position, yaw);
     const float error = engine::math::DeltaAngle(yaw, desired);
     const float rate = std::clamp(error * SteerGain, -MaxTurnRate, MaxTurnRate);
-    // The drag turns him by (pixels x 960 / screen height x 0.1) x his turning speed per second of
-    // drag held that way: ask for the drag that gives the turning rate wanted.
+    // A drag of p pixels turns him by (p x 960 / screen height x 0.1) x his turning speed x the
+    // drag's turning time: ask for this frame's share of the turning rate wanted.
     float turningSpeed = 300.0f;
     if (auto* locomotion = player->GetGameObject().GetComponent<CharacterLocomotion>())
         turningSpeed = std::max(locomotion->RotationSpeed(), 1.0f);
-    const float pixelsPerFrame = rate / (turningSpeed * 0.1f * (960.0f / h));
+    const float frame = std::max(engine::Time::UnscaledDeltaTime(), 1e-4f);
+    const float pixelsPerFrame =
+        rate * frame / (turningSpeed * CharacterLocomotionHandler::DragTurnTime * 0.1f * (960.0f / h));
     glm::vec2 next = m_Pointer + glm::vec2(pixelsPerFrame, 0.0f);
     if (next.x < 0.08f * w || next.x > 0.92f * w)
     {

@@ -53,6 +53,9 @@ public:
 
     /// Game seconds a level may take before the bot gives up on it.
     static constexpr double LevelTimeLimit = 90.0;
+    /// Seconds a run may go on dribbling without reaching the kicking zone or a loss: past this
+    /// the level is a dead end, whatever the bot did.
+    static constexpr double RunTimeLimit = 40.0;
 
     static std::optional<Mode> ParseMode(std::string_view name);
     static const char* ModeName(Mode mode);
@@ -68,8 +71,10 @@ public:
     void AfterFrame();
 
     const std::vector<Outcome>& Outcomes() const { return m_Outcomes; }
-    /// The level in play has run past the time limit (the run should stop).
+    /// The level in play has run past a time limit (the run should stop).
     bool Stuck() const { return m_Stuck; }
+    /// Why the bot gave up ("the bot gave up: ..."); empty unless Stuck.
+    const std::string& StuckLine() const { return m_StuckLine; }
     /// Whether an ending is what this mode plays for (any ending counts for Random).
     bool Intended(End ending) const;
     /// True when every finished level ended as intended and none timed out.
@@ -96,7 +101,8 @@ private:
     /// Notes where each defender is and how it moves.
     void TrackDefenders(double now);
     float TackleYaw(const glm::vec3& player, float playerYaw);
-    float RandomYaw(const glm::vec3& player, double now);
+    float RandomYaw(double now);
+    void GiveUp(double now, std::string why);
     /// Where the ball should cross the goal line (world space), given the goal line's centre.
     glm::vec3 ShotTarget(const glm::vec3& line);
     /// Where on the goal line (x, y) a stroke between two screen points sends the ball.
@@ -122,6 +128,7 @@ private:
     engine::ScriptedInputSource* m_Input = nullptr;
     bool m_Attached = false;
     bool m_Stuck = false;
+    std::string m_StuckLine;
     std::vector<Outcome> m_Outcomes;
     std::vector<NpcCharacter*> m_Scratch;
     struct Track

@@ -6,6 +6,9 @@
 
 namespace
 {
+/// Beyond this a frame is shorter than anything the game times.
+constexpr std::int64_t MaxFrameRate = 1000;
+
 std::int64_t ParseInteger(const std::string& option, const std::string& text, std::int64_t min)
 {
     std::int64_t value = 0;
@@ -31,6 +34,26 @@ double ParseSeconds(const std::string& option, const std::string& text)
     if (used != text.size() || text.empty() || !(value >= 0.0) || value > 1e7)
         throw UsageError(option + " expects a number of seconds, got '" + text + "'");
     return value;
+}
+
+/// "WxH" in pixels, each side from 1 to 16384.
+glm::ivec2 ParseSize(const std::string& option, const std::string& text)
+{
+    const std::size_t x = text.find('x');
+    const auto side = [&](std::size_t begin, std::size_t end)
+    {
+        int value = 0;
+        const auto [stop, error] = std::from_chars(text.data() + begin, text.data() + end, value);
+        return error == std::errc() && stop == text.data() + end && end > begin && value >= 1 &&
+                       value <= 16384
+                   ? value
+                   : 0;
+    };
+    const int width = x == std::string::npos ? 0 : side(0, x);
+    const int height = x == std::string::npos ? 0 : side(x + 1, text.size());
+    if (width == 0 || height == 0)
+        throw UsageError(option + " expects WIDTHxHEIGHT in pixels (1 to 16384 each), got '" + text + "'");
+    return {width, height};
 }
 
 std::filesystem::path ExecutableDir(const std::string& argv0)
@@ -61,7 +84,11 @@ const char* CommandLine::Usage()
            "                [--frames N | --seconds S] [--input FILE] [--trace FILE|-]\n"
            "                [--bot win|lose-tackle|lose-miss|random] [--levels N]\n"
            "                [--screenshot FILE --at SECONDS] [--gles] [--reset-progress]\n"
-           "                [--record-input FILE]   (writes the pointer timeline played, for --input)\n";
+           "                [--record-input FILE]   (writes the pointer timeline played, for --input)\n"
+           "                [--size WxH]   (the screen in pixels, windowed or headless)\n"
+           "                [--ui-dump FILE]   (the visible UI at the end of the run, as JSON)\n"
+           "                [--fps N]   (frames per second of game time when headless; 120)\n"
+           "                [--trace-poses]   (a pose line in the trace every 0.25 s)\n";
 }
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, const std::string& executable)
@@ -109,10 +136,24 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, const 
             line.ScreenshotFile = value();
         else if (arg == "--at")
             line.ScreenshotAt = ParseSeconds(arg, value());
+        else if (arg == "--fps")
+        {
+            const std::int64_t rate = ParseInteger(arg, value(), 1);
+            if (rate > MaxFrameRate)
+                throw UsageError("--fps expects at most " + std::to_string(MaxFrameRate) +
+                                 " frames a second, got " + std::to_string(rate));
+            line.App.FrameRate = static_cast<double>(rate);
+        }
+        else if (arg == "--trace-poses")
+            line.TracePoses = true;
         else if (arg == "--gles")
             line.Gles = true;
         else if (arg == "--reset-progress")
             line.App.ResetProgress = true;
+        else if (arg == "--size")
+            line.App.ScreenSize = ParseSize(arg, value());
+        else if (arg == "--ui-dump")
+            line.UiDumpFile = value();
         else if (arg == "--help" || arg == "-h")
             line.Help = true;
         else

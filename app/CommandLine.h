@@ -25,7 +25,11 @@ struct CommandLine
     std::string ScreenshotFile;
     std::optional<double> ScreenshotAt;
     bool Gles = false;
+    /// --trace-poses: the trace also gets a `pose` line every quarter second of game time.
+    bool TracePoses = false;
     bool Help = false;
+    /// --ui-dump: where to write the visible UI at the end of the run.
+    std::string UiDumpFile;
 
     /// Parses argv; throws UsageError naming the faulty argument.
     static CommandLine Parse(const std::vector<std::string>& arguments, const std::string& executable);

@@ -1,4 +1,5 @@
 #include "TraceObserver.h"
+#include "characters/PlayerCharacter.h"
 #include "core/Events.h"
 #include "core/eventbus/EventHandler.h"
 #include "economy/Coins.h"
@@ -6,6 +7,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/MathUtil.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -15,6 +17,7 @@
 #include "game/GameManager.h"
 #include "game/LevelData.h"
 #include "game/LevelManager.h"
+#include "kick/Ball.h"
 #include "ui/UILoseWindow.h"
 #include "ui/UIManager.h"
 #include "ui/UIShopWindow.h"
@@ -165,12 +168,42 @@ void TraceObserver::AfterFrame()
         m_AdWindowOpen = m_AdShowing;
         Write("window", {{"name", "ad"}, {"open", m_AdWindowOpen}});
     }
+    if (m_Poses && engine::Time::Seconds() + 1e-9 >= m_NextPose)
+    {
+        WritePose();
+        // On the grid of the interval, whatever the frame rate.
+        while (m_NextPose <= engine::Time::Seconds() + 1e-9)
+            m_NextPose += PoseInterval;
+    }
     // Each frame's lines reach the file, so a run that is killed keeps its trace up to there.
     if (m_Unflushed)
     {
         std::fflush(m_File);
         m_Unflushed = false;
     }
+}
+
+namespace
+{
+nlohmann::json Rounded(const glm::vec3& v)
+{
+    // A tenth of a millimetre: enough to see motion, short enough to read.
+    const auto round = [](float x) { return std::round(static_cast<double>(x) * 1e4) / 1e4; };
+    return {round(v.x), round(v.y), round(v.z)};
+}
+} // namespace
+
+void TraceObserver::WritePose()
+{
+    const LevelManager* levels = LevelManager::Instance();
+    const PlayerCharacter* player = levels ? levels->Player() : nullptr;
+    const Ball* ball = levels ? levels->Ball() : nullptr;
+    if (!player || !ball) return;
+    const engine::Transform& body = player->GetTransform();
+    const double yaw = std::round(static_cast<double>(engine::math::Yaw(body.Forward())) * 100.0) / 100.0;
+    Write("pose", {{"player", Rounded(body.Position())},
+                   {"yaw", yaw},
+                   {"ball", Rounded(ball->GetTransform().Position())}});
 }
 
 void TraceObserver::OnStage(GameManager::GameStage stage)

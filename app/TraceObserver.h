@@ -30,8 +30,12 @@ public:
 
     /// Listens to the scene's managers; call once the scene is loaded, before the first frame.
     void AttachToScene();
-    /// Once per frame: notices windows opening and closing.
+    /// Once per frame: notices windows opening and closing, and writes the poses when due.
     void AfterFrame();
+    /// Adds a `pose` line every `PoseInterval` seconds of game time: the footballer's position
+    /// and heading (yaw, degrees) and the ball's position, as drawn.
+    void EnablePoses() { m_Poses = true; }
+    static constexpr double PoseInterval = 0.25;
 
     void Write(std::string_view kind, nlohmann::json fields = nlohmann::json::object());
     void Flush();
@@ -58,6 +62,7 @@ private:
     void OnAdFullScreen(bool showing);
     void Watch(std::string name, engine::GameObject* object);
     void WatchServiceWindows();
+    void WritePose();
 
     std::FILE* m_File = nullptr;
     bool m_OwnsFile = false;
@@ -68,4 +73,6 @@ private:
     /// The full-screen ad counts as the window "ad": open from its show to its close.
     bool m_AdShowing = false;
     bool m_AdWindowOpen = false;
+    bool m_Poses = false;
+    double m_NextPose = 0.0;
 };

@@ -42,7 +42,7 @@ public:
 
     void Render()
     {
-        m_Game.App().GetRenderer()->Render(m_Game.App().GetWorld());
+        m_Game.Capture()->Render(m_Game.App().GetWorld());
         // Waiting on one pixel, as a swap or a read-back would: the frame is really drawn.
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, m_Pixel);
     }
@@ -50,13 +50,10 @@ public:
     void Save(const std::filesystem::path& file)
     {
         engine::PixelBuffer pixels;
-        if (m_Game.App().GetRenderer()->ReadPixels(pixels)) pixels.SavePng(file);
+        if (m_Game.Capture()->ReadPixels(pixels)) pixels.SavePng(file);
     }
 
-    int DrawCalls() const
-    {
-        return static_cast<const engine::GlRenderer*>(m_Game.App().GetRenderer())->DrawCalls();
-    }
+    int DrawCalls() const { return m_Game.Capture()->DrawCalls(); }
 
 private:
     /// Where the kicking zone of the first level starts, down the pitch towards the goal.

@@ -53,7 +53,7 @@ public:
             engine::WindowOptions window;
             window.Offscreen = true;
             m_App->AttachWindow(engine::Window::Open(window));
-            m_App->SetRenderer(std::make_unique<engine::GlRenderer>(engine::GlRenderer::Target::Offscreen));
+            m_Capture = std::make_unique<engine::GlRenderer>(engine::GlRenderer::Target::Offscreen);
         }
         m_App->Start();
         QuietServices();
@@ -62,17 +62,24 @@ public:
         m_Input = source.get();
         engine::Input::SetSource(std::move(source));
     }
-    ~ShippedGame() { m_App->Shutdown(); }
+    ~ShippedGame()
+    {
+        m_App->Shutdown();
+        m_Capture.reset();
+    }
     ShippedGame(const ShippedGame&) = delete;
     ShippedGame& operator=(const ShippedGame&) = delete;
 
     engine::Application& App() { return *m_App; }
+    /// The offscreen GL backend (Options::OffscreenGl), which draws only when asked: the frames
+    /// that play up to a view run on the null renderer.
+    engine::GlRenderer* Capture() const { return m_Capture.get(); }
     const engine::Application& App() const { return *m_App; }
 
     void Frame() { m_App->Frame(); }
     void Run(double seconds)
     {
-        for (double t = 0.0; t < seconds; t += engine::Application::HeadlessFrameTime)
+        for (double t = 0.0; t < seconds; t += m_App->FixedFrameTime())
             m_App->Frame();
     }
 
@@ -92,6 +99,7 @@ public:
 
 private:
     std::unique_ptr<engine::Application> m_App;
+    std::unique_ptr<engine::GlRenderer> m_Capture;
     engine::ScriptedInputSource* m_Input = nullptr;
 };
 

@@ -29,8 +29,11 @@ target_link_libraries(goalrush_platform INTERFACE
   ${mixer}/lib/libSDL2_mixer.a ${sdl2}/lib/libSDL2.a
   ${bullet}/lib/libBulletDynamics.a ${bullet}/lib/libBulletCollision.a ${bullet}/lib/libLinearMath.a
   ${sqlite}/lib/libsqlite3.a)
-# The game throws and catches C++ exceptions (bad content, bad arguments).
-target_compile_options(goalrush_platform INTERFACE -fexceptions)
+# The game throws and catches C++ exceptions (bad content, bad arguments). The coroutine shim in
+# engine/platform/web/include names the library's std::experimental types, which clang 14 warns of;
+# and the sources silence some of GCC's warnings by names clang does not know.
+target_compile_options(goalrush_platform INTERFACE -fexceptions -Wno-deprecated-experimental-coroutine
+  -Wno-unknown-warning-option)
 target_link_options(goalrush_platform INTERFACE -fexceptions)
 
 # CMake knows no whole-archive linking for Emscripten; its linker (wasm-ld) has the GNU flags.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the README's pictures into docs/screenshots/ by replaying the pointer timelines kept in
-# docs/screenshots/timelines/ and picking the moments from each replay's trace.
+# docs/screenshots/timelines/ and picking the moments from each replay's trace, then the menu and
+# the shop at other screen shapes (a tall phone, a tablet, a landscape window).
 #   tools/screenshots.sh            render from the committed timelines
 #   tools/screenshots.sh --record   play the timelines anew with the autoplayer first
 # Needs the release build (./run or ./test makes it); no display is needed.
@@ -46,3 +47,25 @@ shot kick win "$(moment "$win" '"ev":"kick"' -0.72)"
 shot win win "$(moment "$win" '"name":"win","open":true' 1.0)"
 shot run win "$(moment "$win" '"ev":"level_started","index":5' 4.4)"
 shot lose miss "$(moment "$miss" '"name":"lose","open":true' 0.8)"
+
+# Other shapes: a player who has answered the consent question before (so the menu is up at once),
+# the menu half a second in, and the shop opened by a tap on its button where the UI dump says it is.
+prepared=$(mktemp -d -p "$scratch")
+run --headless --data "$prepared" --bot win --seconds 0.3 >/dev/null
+fresh() { local data; data=$(mktemp -d -p "$scratch"); cp -r "$prepared/." "$data"; echo "$data"; }
+for size in 1080x2400 1536x2048 1920x1080; do
+  width=${size%x*} height=${size#*x}
+  "$bin" --data "$(fresh)" --size "$size" --headless --seconds 0.3 --ui-dump "$scratch/menu.json" 2>"$scratch/stderr" ||
+    { cat "$scratch/stderr" >&2; exit 1; }
+  button=$(grep '"name":"Canvas/Menu/ShopButtons/Skins"' "$scratch/menu.json") ||
+    { echo "screenshots: no shop button in the menu at $size" >&2; exit 1; }
+  # The button's middle as fractions of the screen, the timeline's coordinates.
+  read -r x y < <(echo "$button" | sed -E 's/.*"rect":\[([^]]*)\].*/\1/' |
+    awk -F, -v w="$width" -v h="$height" '{ printf "%.4f %.4f\n", ($1 + $3 / 2) / w, ($2 + $4 / 2) / h }')
+  printf '{"events":[{"t":0.3,"pointer":"down","x":%s,"y":%s},{"t":0.35,"pointer":"up"}]}\n' "$x" "$y" >"$scratch/shop.json"
+  "$bin" --data "$(fresh)" --size "$size" --screenshot "$out/menu-$size.png" --at 0.5 >/dev/null 2>"$scratch/stderr" ||
+    { cat "$scratch/stderr" >&2; exit 1; }
+  "$bin" --data "$(fresh)" --size "$size" --input "$scratch/shop.json" --screenshot "$out/shop-$size.png" --at 0.9 \
+    >/dev/null 2>"$scratch/stderr" || { cat "$scratch/stderr" >&2; exit 1; }
+  echo "$out/menu-$size.png and $out/shop-$size.png"
+done

@@ -169,6 +169,22 @@ public:
     static void Reflect(TypeBuilder<AnimatorController>& t);
 
 private:
+    using FaultList = std::vector<std::string>;
+    /// Names unique, ids distinct, defaults of the parameter's kind.
+    void CompileParameters(FaultList& faults);
+    /// Names, speeds, the default state, each state's motion and behaviours.
+    void CompileStates(FaultList& faults);
+    /// A clip or a 1D or 2D blend tree: parameters resolved, clips indexed, 2D edges precomputed.
+    void CompileMotion(StateMotion& motion, const std::string& path, FaultList& faults);
+    /// Targets, timings and conditions resolved against the states and parameters.
+    void CompileTransitions(std::vector<Transition>& list, const std::string& path, bool fromAnyState,
+                            FaultList& faults);
+    int FindParameter(std::string_view name) const;
+    /// The index of a Float or Int parameter for a blend axis; a fault otherwise.
+    int BlendParameter(const std::string& name, const std::string& path, FaultList& faults) const;
+    /// The clip's index in Clips(), added on first use.
+    int AddClip(const AnimationClip* clip);
+
     std::vector<Parameter> m_Parameters;
     std::string m_DefaultStateName;
     std::vector<State> m_States;

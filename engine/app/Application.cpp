@@ -7,7 +7,6 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/audio/SdlMixerAudioDevice.h"
-#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -15,9 +14,10 @@
 #include "engine/input/InputSettings.h"
 #include "engine/input/Screen.h"
 #include "engine/input/ScriptedInputSource.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/reflect/ContentError.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/render/Renderer.h"
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -78,36 +78,6 @@ void Application::Quit()
     if (g_Current) g_Current->m_QuitRequested = true;
 }
 
-namespace
-{
-/// Settings/Physics.json: {"ignoreLayerCollisions": [["Ground", "Opponents"], ...]}, layers by name.
-void ApplyPhysicsSettings()
-{
-    std::vector<std::pair<int, int>> pairs;
-    const nlohmann::json& physics = Settings::Get("Physics");
-    if (!physics.is_null())
-    {
-        const auto fault = [&](const std::string& what)
-        { return ContentError(Settings::FileOf("Physics") + ": /ignoreLayerCollisions: " + what); };
-        const auto it = physics.find("ignoreLayerCollisions");
-        if (it != physics.end())
-        {
-            if (!it->is_array()) throw fault("expected an array of layer-name pairs");
-            for (const nlohmann::json& pair : *it)
-            {
-                if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
-                    throw fault("expected pairs like [\"Ground\", \"Opponents\"]");
-                const int a = Layers::FromName(pair[0].get<std::string>());
-                const int b = Layers::FromName(pair[1].get<std::string>());
-                if (a < 0 || b < 0) throw fault("no room for another layer name");
-                pairs.emplace_back(a, b);
-            }
-        }
-    }
-    PhysicsWorld::SetDefaultIgnoredPairs(std::move(pairs));
-}
-} // namespace
-
 void Application::Start()
 {
     Random::InitState(m_Options.Seed);
@@ -116,7 +86,8 @@ void Application::Start()
     Settings::Load(m_Options.ContentFolder / "Settings");
     m_Assets = std::make_unique<AssetDatabase>(m_Options.ContentFolder);
     m_World = std::make_unique<World>();
-    // Headless runs use the recording device, so tests and the trace hear every sound.
+    // Headless runs use the null device, which records every play so tests and the trace hear
+    // every sound.
     if (m_Options.Headless)
         AudioDevice::Set(nullptr);
     else
@@ -134,13 +105,12 @@ void Application::Start()
         m_WindowInput = input.get();
         Input::SetSource(std::move(input));
     }
-    if (Interactive())
-    {
-        const glm::ivec2 drawable = m_Window->DrawableSize();
-        Screen::SetSize(drawable.x, drawable.y);
-    }
+    if (m_Options.ScreenSize && !Interactive())
+        Screen::SetSize(m_Options.ScreenSize->x, m_Options.ScreenSize->y);
+    if (Interactive()) FollowWindowSize();
     Input::Attach(*m_World);
-    ApplyPhysicsSettings();
+    m_World->Phase(FramePhase::Input).Add(Delegate<void()>(this, &Application::CheckBack));
+    PhysicsSettings::FromJson(Settings::Get("Physics"), Settings::FileOf("Physics")).Apply();
     // Process-wide state (the event bus, service flags) starts clean before any hook can run.
     Startup::RunBeforeSceneLoad();
 
@@ -154,41 +124,55 @@ void Application::Start()
         throw ContentError((m_Options.ContentFolder / (scenePath + ".json")).string() +
                            ": the scene file is missing");
     if (!scene->IsScene()) throw ContentError(scene->File() + ": /: a scene needs {\"objects\": [...]}");
+    if (!m_Renderer) m_Renderer = std::make_unique<NullRenderer>();
+    m_World->Phase(FramePhase::Render).Add(Delegate<void()>(this, &Application::Draw));
     scene->InstantiateAll(*m_World);
     m_Started = true;
 }
 
 bool Application::Frame()
 {
+    if (!Running()) return false;
+    if (Interactive()) PumpEvents();
+    if (m_QuitRequested) return false;
+    m_World->Step(NextFrameTime());
+    m_OnFrameEnd.Invoke();
+    if (Interactive()) Pace();
+    return !m_QuitRequested;
+}
+
+void Application::Run()
+{
+    while (Frame())
+    {
+    }
+}
+
+bool Application::Running() const
+{
     if (!m_Started || m_QuitRequested) return false;
     const Clock& clock = m_World->GetClock();
     if (m_Options.Frames && clock.FrameCount >= *m_Options.Frames) return false;
     if (m_Options.Seconds && clock.UnscaledTime + 1e-9 >= *m_Options.Seconds) return false;
-    if (!Interactive())
-    {
-        m_World->Step(HeadlessFrameTime);
-        if (AfterFrame) AfterFrame();
-        return !m_QuitRequested;
-    }
+    return true;
+}
 
-    PumpEvents();
-    if (m_QuitRequested) return false;
+double Application::NextFrameTime()
+{
+    if (!Interactive()) return FixedFrameTime();
     const auto now = std::chrono::steady_clock::now();
     // A long stall (a dragged window, a breakpoint) must not become one giant step.
-    double deltaTime = m_LastFrame == std::chrono::steady_clock::time_point{}
-                           ? 1.0 / 60.0
-                           : std::chrono::duration<double>(now - m_LastFrame).count();
-    deltaTime = std::clamp(deltaTime, 1e-4, 0.1);
+    const double elapsed = m_LastFrame == std::chrono::steady_clock::time_point{}
+                               ? 1.0 / 60.0
+                               : std::chrono::duration<double>(now - m_LastFrame).count();
     m_LastFrame = now;
-    m_World->Step(deltaTime);
-    if (m_Renderer)
-    {
-        m_Renderer->Render(*m_World);
-        m_Window->SwapBuffers();
-    }
-    if (AfterFrame) AfterFrame();
-    Pace();
-    return !m_QuitRequested;
+    return std::clamp(elapsed, 1e-4, 0.1);
+}
+
+void Application::Draw()
+{
+    m_Renderer->Render(*m_World);
+    if (Interactive()) m_Window->SwapBuffers();
 }
 
 bool Application::Interactive() const
@@ -212,6 +196,12 @@ Event<>& Application::OnBack()
     return event;
 }
 
+void Application::CheckBack()
+{
+    // Read from the frame's input, so a scripted key does exactly what the real one does.
+    if (Input::GetKeyDown(Key::Escape)) Back();
+}
+
 void Application::Back()
 {
     if (OnBack().Count() > 0)
@@ -229,6 +219,8 @@ public:
     FrameEvents(World& world, bool& quitRequested) : m_World(world), m_QuitRequested(quitRequested) {}
 
     void OnQuit() override { m_QuitRequested = true; }
+    // The canvases and cameras read the screen each frame, so the layout follows in the frame
+    // that this event starts.
     void OnResized(glm::ivec2 drawable) override { Screen::SetSize(drawable.x, drawable.y); }
     void OnFocus(bool focused) override { m_World.NotifyFocus(focused); }
     void OnBack() override { Application::Back(); }
@@ -242,7 +234,15 @@ private:
 void Application::PumpEvents()
 {
     FrameEvents events(*m_World, m_QuitRequested);
+    // Escape and the back key go through the input like any key (see CheckBack), unless something
+    // else has taken over the input (a bot plays in the window): then the window reports them.
     m_Window->PumpEvents(events, LiveWindowInput() != nullptr);
+}
+
+void Application::FollowWindowSize()
+{
+    const glm::ivec2 drawable = m_Window->DrawableSize();
+    Screen::SetSize(drawable.x, drawable.y);
 }
 
 InputSource* Application::LiveWindowInput()
@@ -273,19 +273,10 @@ void Application::Pace()
     std::this_thread::sleep_until(m_NextFrame);
 }
 
-int Application::Run()
-{
-    Start();
-    while (Frame())
-    {
-    }
-    Shutdown();
-    return 0;
-}
-
 void Application::Shutdown()
 {
     if (!m_World) return;
+    m_World->Phase(FramePhase::Render).Remove(Delegate<void()>(this, &Application::Draw));
     m_World->Shutdown();
     m_World.reset();
     // GL objects go while their context is still there.

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +29,12 @@ struct ApplicationOptions
     std::string ScenePath = "Scenes/Game";
     std::filesystem::path InputFile; ///< scripted pointer and key timeline; empty = no scripted input
     bool ResetProgress = false;
+    /// Frames per second of game time when frames do not follow the real clock (headless,
+    /// offscreen): each such frame advances 1 / FrameRate seconds.
+    double FrameRate = 120.0;
+    /// The screen in pixels (`--size`): a headless or offscreen run has this screen, a windowed
+    /// run opens its window at it. Unset: the window's size, or a portrait phone's headless.
+    std::optional<glm::ivec2> ScreenSize;
 };
 
 /// Runs the game: start-up phase, settings, preferences, content, the scene, then the frame loop.
@@ -46,10 +52,13 @@ public:
 
     /// Prepares everything up to and including the scene; throws ContentError on bad content.
     void Start();
-    /// Advances one frame; false once the run should end.
+    /// The one frame of every kind of run: the desktop loop calls it in a loop, a browser once
+    /// per animation frame. Window events, then World::Step (input, fixed steps, updates,
+    /// routines, timers, tweens, animation, late updates, layout, render, destroys), then
+    /// OnFrameEnd, then pacing to the target frame rate. False once the run should end.
     bool Frame();
-    /// Start, then frames until done, then shutdown. Returns the process exit status.
-    int Run();
+    /// Frames until the run ends (the desktop loop).
+    void Run();
     void Shutdown();
 
     World& GetWorld() { return *m_World; }
@@ -57,23 +66,26 @@ public:
     const ApplicationOptions& Options() const { return m_Options; }
 
     /// Gives the run a window (before Start). An on-screen window makes the run interactive:
-    /// frames advance in real time, paced to the target frame rate, the window's mouse, touch and keys
-    /// become the input unless a scripted timeline is given, and every frame is rendered and
-    /// shown. An offscreen window keeps the fixed frame time of headless runs.
+    /// frames advance in real time, paced to the target frame rate, the window's mouse, touch and
+    /// keys become the input unless a scripted timeline is given, and every frame is shown. An
+    /// offscreen window keeps the fixed frame time of headless runs.
     void AttachWindow(std::unique_ptr<Window> window);
     Window* GetWindow() const { return m_Window.get(); }
-    /// The backend that draws frames; null until one is set (headless runs use NullRenderer).
+    /// The backend that draws every frame in the Render phase; NullRenderer unless one is set.
     void SetRenderer(std::unique_ptr<Renderer> renderer);
     Renderer* GetRenderer() const { return m_Renderer.get(); }
+    /// Raised after every frame, once the world has stepped (the harness's trace, autoplayer
+    /// and level limit listen here).
+    Event<>& OnFrameEnd() { return m_OnFrameEnd; }
+    /// Seconds of game time each frame advances when frames do not follow the real clock.
+    double FixedFrameTime() const { return 1.0 / m_Options.FrameRate; }
 
     /// Raised when the player asks to go back (Escape, Android's back button). With no listener
     /// the application quits; the UI closes its topmost window instead once it listens.
     static Event<>& OnBack();
-    /// What Escape does: raises OnBack, or quits when nobody listens.
+    /// What Escape (or the back key) does: raises OnBack, or quits when nobody listens. A frame
+    /// whose input has Escape pressed, from the keyboard or a scripted timeline, calls it.
     static void Back();
-
-    /// Called after every frame (the harness's observers and the autoplayer hook in here).
-    std::function<void()> AfterFrame;
 
     static int TargetFrameRate() { return s_TargetFrameRate; }
     static void SetTargetFrameRate(int framesPerSecond) { s_TargetFrameRate = framesPerSecond; }
@@ -87,13 +99,23 @@ public:
     static std::string StoreHost();
     /// Ends the run after the current frame.
     static void Quit();
-    /// Fixed frame time of headless runs.
+    /// Fixed frame time of headless runs at the default frame rate.
     static constexpr double HeadlessFrameTime = 1.0 / 120.0;
 
 private:
     bool Interactive() const;
-    /// The window's events: input, the screen size, focus, Escape.
+    /// Whether the run goes on: started, not quit, within its frame or time limit.
+    bool Running() const;
+    /// Seconds the next frame advances: real time when interactive, else the fixed frame time.
+    double NextFrameTime();
+    /// The Render phase: the frame drawn, and shown in an on-screen window.
+    void Draw();
+    /// The window's events: input, the screen size, focus, and Escape while another source drives
+    /// the input.
     void PumpEvents();
+    /// The screen from the window's size now.
+    void FollowWindowSize();
+    void CheckBack();
     /// Sleeps out the rest of the frame when vertical sync does not pace it.
     void Pace();
 
@@ -107,6 +129,7 @@ private:
     std::chrono::steady_clock::time_point m_NextFrame{};
     std::unique_ptr<AssetDatabase> m_Assets;
     std::unique_ptr<World> m_World;
+    Event<> m_OnFrameEnd;
     bool m_Started = false;
     bool m_QuitRequested = false;
     static inline int s_TargetFrameRate = -1;

@@ -1,11 +1,12 @@
 #pragma once
-#include "engine/net/WebTransport.h"
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace engine
 {
+
+class WebTransport;
 
 /// The services that differ between the desktop program and the browser page, beside the window
 /// (Window::Open) and the data folder (DefaultDataFolder). Each folder under engine/platform

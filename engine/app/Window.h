@@ -33,7 +33,8 @@ public:
     /// The drawable area changed size (pixels).
     virtual void OnResized(glm::ivec2 drawable) = 0;
     virtual void OnFocus(bool focused) = 0;
-    /// Escape or the phone's back button.
+    /// Escape or the phone's back button, while the window's input is not fed (the input carries
+    /// them as keys otherwise).
     virtual void OnBack() = 0;
 };
 

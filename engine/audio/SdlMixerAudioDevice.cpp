@@ -50,7 +50,9 @@ std::unique_ptr<SdlMixerAudioDevice> SdlMixerAudioDevice::Open()
     }
     constexpr int OutputChannels = 2;
     constexpr int ChunkSize = 1024; // about 23 ms at 44.1 kHz: short enough for a kick to feel immediate
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, OutputChannels, ChunkSize) != 0)
+    // Mixed in floats: SDL adds float channels without clipping them, so the limiter sees the
+    // true sum (SDL converts to whatever the sound card takes afterwards).
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, AUDIO_F32SYS, OutputChannels, ChunkSize) != 0)
     {
         Log::Warning(std::string("audio: cannot open the mixer (") + Mix_GetError() + ")");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -65,13 +67,26 @@ std::unique_ptr<SdlMixerAudioDevice> SdlMixerAudioDevice::Open()
 }
 
 SdlMixerAudioDevice::SdlMixerAudioDevice(OpenKey, int frequency, std::uint16_t format, int outputChannels)
-    : m_Frequency(frequency), m_Format(format), m_OutputChannels(outputChannels)
+    : m_Frequency(frequency), m_Format(format), m_OutputChannels(outputChannels),
+      m_Limiter(frequency, outputChannels)
 {
     m_Channels.resize(static_cast<std::size_t>(Mix_AllocateChannels(InitialChannels)));
+    if (m_Format == AUDIO_F32SYS)
+        Mix_SetPostMix(&SdlMixerAudioDevice::LimitMix, this);
+    else
+        Log::Warning("audio: the mixer did not take floating point; loud overlaps may clip");
+}
+
+void SdlMixerAudioDevice::LimitMix(void* device, Uint8* stream, int bytes)
+{
+    auto* self = static_cast<SdlMixerAudioDevice*>(device);
+    self->m_Limiter.Process(reinterpret_cast<float*>(stream),
+                            static_cast<std::size_t>(bytes) / sizeof(float));
 }
 
 SdlMixerAudioDevice::~SdlMixerAudioDevice()
 {
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     m_Pending.clear();
     m_Prepared.clear();

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/Limiter.h"
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -14,6 +15,8 @@ namespace engine
 /// The sound card through SDL_mixer. Every sound takes a mixer channel of its own; the device
 /// remembers which source owns each channel, so stopping a source halts just those channels.
 /// Channels are added when all are busy. Clips are converted to the output format on first use.
+/// The mix is made in floating point, where overlapping sounds can add up past full scale without
+/// clipping, and a limiter brings it back under full scale before it reaches the sound card.
 class SdlMixerAudioDevice final : public AudioDevice
 {
 public:
@@ -35,6 +38,8 @@ public:
 
     int Frequency() const { return m_Frequency; }
     int OutputChannels() const { return m_OutputChannels; }
+    /// SDL's sample format of the mix (AUDIO_F32SYS unless the mixer refused it).
+    std::uint16_t Format() const { return m_Format; }
     /// Mixer channels allocated so far.
     int ChannelCount() const { return static_cast<int>(m_Channels.size()); }
 
@@ -78,6 +83,8 @@ private:
     void ForgetClip(const AudioClip& clip) override;
 
     void StartNow(VoiceId voice, const AudioPlay& play);
+    /// SDL_mixer's post-mix hook: the limiter over the finished mix.
+    static void LimitMix(void* device, std::uint8_t* stream, int bytes);
     Mix_Chunk* PrepareChunk(const AudioClip& clip, float pitch);
     /// A channel with nothing playing, adding channels when every one is busy; -1 at the limit.
     int FreeChannel();
@@ -91,6 +98,8 @@ private:
     /// Keyed by clip serial and pitch in hundredths.
     std::map<std::pair<std::uint64_t, int>, Prepared> m_Prepared;
     bool m_WarnedFull = false;
+    /// Runs on SDL's audio thread, on the finished mix; nothing else touches it.
+    Limiter m_Limiter;
 };
 
 } // namespace engine

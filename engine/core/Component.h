@@ -67,20 +67,36 @@ public:
     const TypeInfo* Type() const { return m_Type; }
     std::uint32_t Hooks() const { return m_Hooks; }
 
-    // Lifecycle hooks.
+    // Lifecycle hooks. A component joins a frame list only for the hooks its class overrides.
+
+    /// Once, as soon as the component exists on an active object (for a template, once the
+    /// whole tree is built and its fields are set); before OnEnable.
     virtual void Awake() {}
+    /// Each time the component becomes enabled and its object active, right after Awake the first time.
     virtual void OnEnable() {}
+    /// Once, before the component's first Update, in creation order.
     virtual void Start() {}
+    /// Every fixed step (0.02 s of game time), before the physics step; zero or more times a frame.
     virtual void FixedUpdate() {}
+    /// Once a frame, after the fixed steps and before routines, timers, tweens and animation.
     virtual void Update() {}
+    /// Once a frame, after animation, before layout and rendering.
     virtual void LateUpdate() {}
+    /// When the component is disabled, its object deactivated, or before OnDestroy.
     virtual void OnDisable() {}
+    /// Once, when the component or its object is destroyed (end of frame, or at once with DestroyImmediate).
     virtual void OnDestroy() {}
+    /// On every active component when the run ends, before everything is destroyed.
     virtual void OnApplicationQuit() {}
+    /// When the window gains or loses the focus.
     virtual void OnApplicationFocus(bool /*focused*/) {}
+    /// In the physics step where one of this object's colliders starts to overlap a trigger (or is one).
     virtual void OnTriggerEnter(Collider& /*other*/) {}
+    /// In every later physics step while the overlap lasts.
     virtual void OnTriggerStay(Collider& /*other*/) {}
+    /// In the physics step where the overlap ends.
     virtual void OnTriggerExit(Collider& /*other*/) {}
+    /// In the physics step where one of this object's colliders first touches a solid collider.
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
 
 protected:

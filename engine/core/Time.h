@@ -15,6 +15,9 @@ struct Clock
     float FixedDeltaTime = 0.02f;
     float TimeScale = 1.0f;
     std::int64_t FrameCount = 0;
+    /// How far this frame's game time lies past the last fixed step, in steps (0 to 1): where
+    /// between the last two physics poses the frame is drawn.
+    float FixedStepFraction = 0.0f;
     bool InFixedStep = false;
 };
 

@@ -366,9 +366,27 @@ void World::Step(double deltaTime)
     clock.Time += scaled;
 
     Phase(FramePhase::Input).Invoke();
+    Phase(FramePhase::UiEvents).Invoke();
+    Phase(FramePhase::Callbacks).Invoke();
     RunPendingStarts();
+    RunFixedSteps(scaled);
+    RunPendingStarts();
+    RunList(UpdateList);
+    RunRoutines();
+    RunTimers();
+    Phase(FramePhase::Tweens).Invoke();
+    Phase(FramePhase::Animation).Invoke();
+    RunList(LateUpdateList);
+    Phase(FramePhase::Layout).Invoke();
+    Phase(FramePhase::Render).Invoke();
+    ProcessDestroys();
+}
 
-    m_FixedAccumulator += scaled;
+void World::RunFixedSteps(double scaledDeltaTime)
+{
+    Clock& clock = m_Clock;
+    Phase(FramePhase::BeforeFixedSteps).Invoke();
+    m_FixedAccumulator += scaledDeltaTime;
     int steps = 0;
     while (m_FixedAccumulator + TimeEpsilon >= clock.FixedDeltaTime && steps < MaxFixedStepsPerFrame)
     {
@@ -383,16 +401,11 @@ void World::Step(double deltaTime)
     }
     // A long stall must not snowball into ever more catch-up steps.
     if (steps == MaxFixedStepsPerFrame && m_FixedAccumulator > clock.FixedDeltaTime) m_FixedAccumulator = 0.0;
-
-    RunPendingStarts();
-    RunList(UpdateList);
-    RunRoutines();
-    RunTimers();
-    Phase(FramePhase::Tweens).Invoke();
-    Phase(FramePhase::Animation).Invoke();
-    RunList(LateUpdateList);
-    Phase(FramePhase::Render).Invoke();
-    ProcessDestroys();
+    clock.FixedStepFraction =
+        clock.FixedDeltaTime > 0.0f
+            ? static_cast<float>(std::clamp(m_FixedAccumulator / clock.FixedDeltaTime, 0.0, 1.0))
+            : 0.0f;
+    Phase(FramePhase::AfterFixedSteps).Invoke();
 }
 
 void World::NotifyFocus(bool focused)

@@ -14,14 +14,20 @@ namespace engine
 class Component;
 class Transform;
 
-/// Points of the frame where engine systems (physics, tweens, animation, rendering) run.
+/// Points of the frame where engine systems run, in the order World::Step calls them. Each phase
+/// is its own list, so what runs first never depends on who subscribed first.
 enum class FramePhase
 {
-    Input,   ///< first thing in a frame
-    Physics, ///< after FixedUpdate, once per fixed step
-    Tweens,  ///< after Update and the routines
-    Animation,
-    Render, ///< after LateUpdate
+    Input,            ///< first thing in a frame: pointer, touches and keys sampled
+    UiEvents,         ///< pointer events delivered to the UI, seeing this frame's input
+    Callbacks,        ///< SDK callbacks delivered on the main thread
+    BeforeFixedSteps, ///< every frame, just before its fixed steps (if any)
+    Physics,          ///< after FixedUpdate, once per fixed step
+    AfterFixedSteps,  ///< every frame, after its fixed steps and before Update
+    Tweens,           ///< after Update and the routines
+    Animation,        ///< after the tweens: clip events and root motion
+    Layout,           ///< after LateUpdate: the UI placed for drawing
+    Render,           ///< the frame drawn (the null renderer when headless)
     Count,
 };
 
@@ -34,7 +40,8 @@ public:
 };
 
 /// Owns every GameObject and runs the frame: input, fixed steps (FixedUpdate, physics),
-/// Update, routines and timers, tweens, animation, LateUpdate, render, then deferred destroys.
+/// Update, routines and timers, tweens, animation, LateUpdate, layout, render, then deferred
+/// destroys (see Step).
 class World
 {
 public:
@@ -73,7 +80,8 @@ public:
     const std::vector<GameObject*>& Roots() const { return m_Roots; }
     int RootIndex(const GameObject& root) const;
 
-    /// Runs one frame that advances game time by `deltaTime` (before the time scale).
+    /// Runs one whole frame that advances game time by `deltaTime` (before the time scale):
+    /// windowed, headless and browser runs all go through here.
     void Step(double deltaTime);
     Clock& GetClock() { return m_Clock; }
     const Clock& GetClock() const { return m_Clock; }
@@ -174,6 +182,8 @@ private:
     void Leave(Component& component);
 
     void RunPendingStarts();
+    /// FixedUpdate and the physics phase, as many fixed steps as the accumulated time holds.
+    void RunFixedSteps(double scaledDeltaTime);
     void RunList(List list);
     void CompactList(List list);
     void RunRoutines();

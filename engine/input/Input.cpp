@@ -128,11 +128,22 @@ bool CanApplyThisFrame(const InputEvent& e)
     return true;
 }
 
-void MovePrimary(glm::vec2 position)
+/// Moves the primary pointer; only a pointer that is held drags (a hovering mouse moves it without
+/// dragging).
+void MovePrimary(glm::vec2 position, bool held)
 {
     State& s = S();
-    s.PointerDelta += position - s.MousePosition;
+    if (held) s.PointerDelta += position - s.MousePosition;
     s.MousePosition = position;
+}
+
+/// The primary pointer goes down: a drag starts here, so movement earlier in this frame (the mouse
+/// hovering over from wherever it was) is not part of it.
+void StartDrag(glm::vec2 position)
+{
+    State& s = S();
+    s.MousePosition = position;
+    s.PointerDelta = glm::vec2(0.0f);
 }
 
 void ApplyMouse(const InputEvent& e)
@@ -140,7 +151,7 @@ void ApplyMouse(const InputEvent& e)
     State& s = S();
     if (e.Kind == InputEvent::Type::PointerMove)
     {
-        MovePrimary(e.Position);
+        MovePrimary(e.Position, s.Buttons[0].Held);
         return;
     }
     if (!ValidButton(e.Button)) return;
@@ -148,11 +159,14 @@ void ApplyMouse(const InputEvent& e)
     if (e.Kind == InputEvent::Type::PointerDown)
     {
         // A press lands where the pointer is; jumping there is not a drag.
-        s.MousePosition = e.Position;
+        if (e.Button == 0 && !button.Held)
+            StartDrag(e.Position);
+        else
+            s.MousePosition = e.Position;
         if (!button.Held) Press(button);
         return;
     }
-    MovePrimary(e.Position);
+    MovePrimary(e.Position, s.Buttons[0].Held);
     if (button.Held)
     {
         Release(button);
@@ -179,7 +193,10 @@ void ApplyTouch(const InputEvent& e)
         s.Touches.insert(at, added);
         if (primary)
         {
-            s.MousePosition = e.Position;
+            if (s.Buttons[0].Held)
+                s.MousePosition = e.Position;
+            else
+                StartDrag(e.Position);
             if (!s.Buttons[0].Held)
             {
                 Press(s.Buttons[0]);
@@ -194,7 +211,7 @@ void ApplyTouch(const InputEvent& e)
         if (!touch || IsGone(*touch)) return;
         touch->DeltaPosition += e.Position - touch->Position;
         touch->Position = e.Position;
-        if (primary) MovePrimary(e.Position);
+        if (primary) MovePrimary(e.Position, true);
         if (e.Kind == InputEvent::Type::PointerMove) return;
         touch->Phase = e.Kind == InputEvent::Type::PointerUp ? TouchPhase::Ended : TouchPhase::Canceled;
         if (primary && s.ButtonFromTouch && s.Buttons[0].Held)

@@ -51,8 +51,9 @@ public:
     static bool GetMouseButtonUp(int button);
     /// The pointer in pixels, origin bottom-left; stays where it was last seen.
     static glm::vec2 MousePosition();
-    /// Movement of the primary pointer since the last frame, in pixels. A press that lands
-    /// somewhere new is not movement.
+    /// Movement of the primary pointer while held (a drag) since the last frame, in pixels. A
+    /// pointer moving while up (a hovering mouse) does not drag, and a press starts afresh: neither
+    /// the jump to where it lands nor any hovering earlier in its frame is movement.
     static glm::vec2 PointerDelta();
 
     /// Fingers down this frame, including those that lifted this frame.

@@ -31,6 +31,7 @@ Key KeyOf(SDL_Scancode scancode)
     case SDL_SCANCODE_SPACE:
         return Key::Space;
     case SDL_SCANCODE_ESCAPE:
+    case SDL_SCANCODE_AC_BACK: // a phone's back key means the same
         return Key::Escape;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:

@@ -143,14 +143,20 @@ void ContactTracker::Gather(btCollisionDispatcher& dispatcher)
         if (!first0 || !first1 || first0 == first1 || first0->m_BuiltTrigger || first1->m_BuiltTrigger)
             continue;
         float nearest = std::numeric_limits<float>::max();
+        bool pushed = false;
         for (int p = 0; p < points; ++p)
+        {
             nearest = std::min(nearest, manifold.getContactPoint(p).getDistance());
+            pushed = pushed || manifold.getContactPoint(p).getAppliedImpulse() > 0.0f;
+        }
 
         const bool zeroIsA = first0->InstanceId() < first1->InstanceId();
         const Key key = MakeKey(*first0, *first1, false);
-        // A pair starts touching within the contact offset and stays touching while Bullet keeps
-        // any contact point, so a resting body does not flicker in and out of contact.
-        if (nearest > ContactOffset && !WasTouching(key)) continue;
+        // A pair starts touching within the contact offset, or as soon as the solver pushes them
+        // apart before they meet (a fast body is stopped short of the surface in the step it
+        // arrives: that is the impact, at the speed it came in with). It stays touching while
+        // Bullet keeps any contact point, so a resting body does not flicker in and out of contact.
+        if (nearest > ContactOffset && !pushed && !WasTouching(key)) continue;
 
         Contact contact;
         contact.PairKey = key;

@@ -168,11 +168,19 @@ PhysicsWorld::PhysicsWorld(World& world) : m_World(world)
     gCalculateCombinedFrictionCallback = &CombinedFriction;
     gCalculateCombinedRestitutionCallback = &CombinedRestitution;
     world.Phase(FramePhase::Physics).Add(Delegate<void()>(this, &PhysicsWorld::Step));
+    world.Phase(FramePhase::BeforeFixedSteps)
+        .Add(Delegate<void()>(this, &PhysicsWorld::RestoreSimulatedPoses));
+    world.Phase(FramePhase::AfterFixedSteps)
+        .Add(Delegate<void()>(this, &PhysicsWorld::ShowInterpolatedPoses));
 }
 
 PhysicsWorld::~PhysicsWorld()
 {
     m_World.Phase(FramePhase::Physics).Remove(Delegate<void()>(this, &PhysicsWorld::Step));
+    m_World.Phase(FramePhase::BeforeFixedSteps)
+        .Remove(Delegate<void()>(this, &PhysicsWorld::RestoreSimulatedPoses));
+    m_World.Phase(FramePhase::AfterFixedSteps)
+        .Remove(Delegate<void()>(this, &PhysicsWorld::ShowInterpolatedPoses));
     // Normally every collider and body has left with its object already; let go of any that remain.
     while (!m_Colliders.empty())
         RemoveCollider(*m_Colliders.back());
@@ -695,11 +703,14 @@ void PhysicsWorld::Step()
     if (m_Stepping) return;
     m_Stepping = true;
     const float dt = m_World.GetClock().FixedDeltaTime;
+    BeginInterpolation();
     Flush();
     ApplyInputs(dt);
     m_Contacts.BeginStep();
     m_DynamicsWorld->stepSimulation(dt, 0, dt);
     WriteBack();
+    // Before the hooks: a pose they set is a jump, not a motion to draw in between.
+    EndInterpolation();
     m_Contacts.Gather(*m_Dispatcher);
     // Still stepping while the hooks run: a hook may query the world, but not step it again.
     m_Contacts.Dispatch();
@@ -898,6 +909,87 @@ void PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, std::vec
               [](const Collider* a, const Collider* b) { return a->InstanceId() < b->InstanceId(); });
     m_QueryResults.erase(std::unique(m_QueryResults.begin(), m_QueryResults.end()), m_QueryResults.end());
     results.insert(results.end(), m_QueryResults.begin(), m_QueryResults.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Interpolation
+
+void PhysicsWorld::BeginInterpolation()
+{
+    for (Rigidbody* body : m_Bodies)
+    {
+        if (!body->m_Interpolate) continue;
+        const Transform& t = body->GetTransform();
+        // Moved by hand since the last step (or never stepped): the step starts from there.
+        if (!body->m_HasPoses || t.Version() != body->m_SimulatedVersion)
+        {
+            body->m_ToPosition = t.Position();
+            body->m_ToRotation = t.Rotation();
+        }
+        body->m_FromPosition = body->m_ToPosition;
+        body->m_FromRotation = body->m_ToRotation;
+    }
+}
+
+void PhysicsWorld::EndInterpolation()
+{
+    for (Rigidbody* body : m_Bodies)
+    {
+        if (!body->m_Interpolate) continue;
+        const Transform& t = body->GetTransform();
+        body->m_ToPosition = t.Position();
+        body->m_ToRotation = t.Rotation();
+        body->m_SimulatedVersion = t.Version();
+        body->m_HasPoses = true;
+    }
+}
+
+void PhysicsWorld::ShowSimulatedPose(Rigidbody& body)
+{
+    Transform& t = body.GetTransform();
+    // Only a drawn pose nobody has moved since goes back; one set by hand stays where it was put.
+    if (!body.m_HasPoses || t.Version() != body.m_ShownVersion || t.Version() == body.m_SimulatedVersion)
+        return;
+    t.SetPositionAndRotation(body.m_ToPosition, body.m_ToRotation);
+    body.m_SimulatedVersion = t.Version();
+    body.m_ShownVersion = t.Version();
+    // The simulation is already there: not a move for SyncPoses to hand to Bullet.
+    body.m_SyncedVersion = t.Version();
+    for (Collider* collider : body.m_Attached)
+        if (&collider->GetGameObject() == &body.GetGameObject()) collider->m_SyncedVersion = t.Version();
+}
+
+void PhysicsWorld::RestoreSimulatedPoses()
+{
+    for (Rigidbody* body : m_Bodies)
+        if (body->m_Interpolate) ShowSimulatedPose(*body);
+}
+
+void PhysicsWorld::ShowInterpolatedPoses()
+{
+    const float fraction = m_World.GetClock().FixedStepFraction;
+    for (Rigidbody* body : m_Bodies)
+    {
+        if (!body->m_Interpolate || !body->m_HasPoses) continue;
+        Transform& t = body->GetTransform();
+        if (t.Version() != body->m_SimulatedVersion)
+        {
+            // Put somewhere by hand after the last step: shown there, and stepped on from there.
+            body->m_FromPosition = body->m_ToPosition = t.Position();
+            body->m_FromRotation = body->m_ToRotation = t.Rotation();
+            body->m_SimulatedVersion = t.Version();
+        }
+        if (body->m_FromPosition == body->m_ToPosition && body->m_FromRotation == body->m_ToRotation)
+        {
+            body->m_ShownVersion = t.Version();
+            continue;
+        }
+        // From + (To - From) * f keeps an axis that does not move exactly where it is.
+        t.SetPositionAndRotation(body->m_FromPosition +
+                                     (body->m_ToPosition - body->m_FromPosition) * fraction,
+                                 glm::slerp(body->m_FromRotation, body->m_ToRotation, fraction));
+        body->m_ShownVersion = t.Version();
+    }
 }
 
 } // namespace engine

@@ -28,6 +28,8 @@ class Rigidbody;
 /// step, right after FixedUpdate, it adopts colliders and bodies that game code moved, drives
 /// kinematic bodies to their MovePosition/MoveRotation targets, simulates one step, writes the
 /// dynamic bodies' poses back to their Transforms and then calls the trigger and collision hooks.
+/// Between a frame's fixed steps and the next frame's, bodies that interpolate show the pose
+/// between their last two simulated ones at the frame's time.
 ///
 /// Which pairs meet: at least one side belongs to a Rigidbody (two static colliders never do); two
 /// solid colliders need a dynamic (non-kinematic) body on one side; colliders of one body never
@@ -114,6 +116,14 @@ private:
     void ApplyInputs(float dt);
     void DriveKinematic(Rigidbody& body, float dt);
     void WriteBack();
+    // Interpolated bodies (Rigidbody::Interpolate).
+    /// Before the frame's fixed steps: the simulated poses back on the Transforms.
+    void RestoreSimulatedPoses();
+    /// After them: the poses interpolated at the frame's time.
+    void ShowInterpolatedPoses();
+    void ShowSimulatedPose(Rigidbody& body);
+    void BeginInterpolation();
+    void EndInterpolation();
     static btTransform ColliderPose(const Collider& collider);
     static btTransform BodyPose(const Rigidbody& body);
 

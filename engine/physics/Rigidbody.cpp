@@ -18,7 +18,8 @@ void Rigidbody::Reflect(TypeBuilder<Rigidbody>& type)
         .Field("angularDrag", &Rigidbody::m_AngularDrag)
         .Field("useGravity", &Rigidbody::m_UseGravity)
         .Field("isKinematic", &Rigidbody::m_IsKinematic)
-        .Field("constraints", &Rigidbody::m_Constraints);
+        .Field("constraints", &Rigidbody::m_Constraints)
+        .Field("interpolate", &Rigidbody::m_Interpolate);
 }
 
 Rigidbody::Rigidbody() = default;
@@ -85,6 +86,15 @@ void Rigidbody::SetConstraints(RigidbodyConstraints constraints)
 {
     m_Constraints = constraints;
     MarkPropertiesDirty();
+}
+
+void Rigidbody::SetInterpolate(bool interpolate)
+{
+    if (interpolate == m_Interpolate) return;
+    // Back to the simulated pose before the drawn one would be taken for a move by hand.
+    if (!interpolate && m_Physics) m_Physics->ShowSimulatedPose(*this);
+    m_Interpolate = interpolate;
+    m_HasPoses = false;
 }
 
 void Rigidbody::SetVelocity(const glm::vec3& velocity)

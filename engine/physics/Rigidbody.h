@@ -92,6 +92,12 @@ public:
     void SetUseGravity(bool use);
     RigidbodyConstraints Constraints() const { return m_Constraints; }
     void SetConstraints(RigidbodyConstraints constraints);
+    /// Drawn between its last two simulated poses: from the end of a frame's fixed steps until the
+    /// next frame's, its Transform holds the pose interpolated at the frame's time (a step behind
+    /// the simulation), so it moves every frame instead of at every physics step. FixedUpdate, the
+    /// physics step and its callbacks see the simulated pose. A pose set by hand is taken as it is.
+    bool Interpolate() const { return m_Interpolate; }
+    void SetInterpolate(bool interpolate);
 
     /// Velocity after the last physics step (or as last set). A kinematic body reports the
     /// velocity its last move drove it at.
@@ -112,7 +118,8 @@ public:
     void MovePosition(const glm::vec3& position);
     void MoveRotation(const glm::quat& rotation);
 
-    /// The body's world pose (its Transform's).
+    /// The body's world pose (its Transform's: the drawn one between fixed steps when it
+    /// interpolates).
     glm::vec3 Position() const;
     glm::quat Rotation() const;
 
@@ -139,6 +146,7 @@ private:
     bool m_UseGravity = true;
     bool m_IsKinematic = false;
     RigidbodyConstraints m_Constraints = RigidbodyConstraints::None;
+    bool m_Interpolate = false;
 
     // Requests for the next step.
     glm::vec3 m_Velocity{0.0f};
@@ -166,6 +174,15 @@ private:
     std::vector<Collider*> m_Solids;
     glm::vec3 m_PreStepVelocity{0.0f};
     std::uint64_t m_SyncedVersion = 0;
+    // Interpolation, kept by PhysicsWorld: the simulated poses before and after the last step,
+    // and the Transform's version when it last held the simulated pose and the drawn one.
+    glm::vec3 m_FromPosition{0.0f};
+    glm::vec3 m_ToPosition{0.0f};
+    glm::quat m_FromRotation{1, 0, 0, 0};
+    glm::quat m_ToRotation{1, 0, 0, 0};
+    std::uint64_t m_SimulatedVersion = 0;
+    std::uint64_t m_ShownVersion = 0;
+    bool m_HasPoses = false;
     bool m_InWorld = false;
     bool m_BuiltKinematic = false;
     bool m_Dirty = true;

@@ -46,7 +46,8 @@ void LineRenderer::Reflect(TypeBuilder<LineRenderer>& t)
         .Field("endWidth", &LineRenderer::m_EndWidth)
         .Field("startColor", &LineRenderer::m_StartColor)
         .Field("endColor", &LineRenderer::m_EndColor)
-        .Field("useWorldSpace", &LineRenderer::m_UseWorldSpace);
+        .Field("useWorldSpace", &LineRenderer::m_UseWorldSpace)
+        .Field("overlay", &LineRenderer::m_Overlay);
 }
 
 } // namespace engine

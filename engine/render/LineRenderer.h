@@ -36,6 +36,10 @@ public:
     /// Points are world positions (true) or positions in the object's frame (false).
     bool UseWorldSpace() const { return m_UseWorldSpace; }
     void SetUseWorldSpace(bool world) { m_UseWorldSpace = world; }
+    /// Drawn over the whole 3D scene, whatever lies in front of it or around it (a stroke drawn
+    /// on the screen, say), rather than among the scene's objects; not fogged.
+    bool Overlay() const { return m_Overlay; }
+    void SetOverlay(bool overlay) { m_Overlay = overlay; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -49,6 +53,7 @@ private:
     glm::vec4 m_StartColor{1.0f};
     glm::vec4 m_EndColor{1.0f};
     bool m_UseWorldSpace = true;
+    bool m_Overlay = false;
 };
 
 } // namespace engine

@@ -6,12 +6,12 @@ namespace engine
 
 AdCallbackPump::AdCallbackPump(World& world) : m_World(world)
 {
-    m_World.Phase(FramePhase::Input).Add(Delegate<void()>(this, &AdCallbackPump::Pump));
+    m_World.Phase(FramePhase::Callbacks).Add(Delegate<void()>(this, &AdCallbackPump::Pump));
 }
 
 AdCallbackPump::~AdCallbackPump()
 {
-    m_World.Phase(FramePhase::Input).Remove(Delegate<void()>(this, &AdCallbackPump::Pump));
+    m_World.Phase(FramePhase::Callbacks).Remove(Delegate<void()>(this, &AdCallbackPump::Pump));
 }
 
 void AdCallbackPump::EnsureAttached()

@@ -19,7 +19,7 @@ namespace engine
 /// rewarded ad per ad unit, each loaded, asked for readiness and shown.
 ///
 /// Every outcome arrives as one of the On...Event callbacks below, on the main thread, from a
-/// later frame (AdCallbackPump delivers them in the Input phase), never from inside the call
+/// later frame (AdCallbackPump delivers them in the Callbacks phase), never from inside the call
 /// that caused it, so a listener may call straight back into the layer. An ad unit is in one of
 /// four states: not loaded, loading, ready, showing; Load on a loading or ready unit is ignored,
 /// Show on a unit that is not ready fails to display.

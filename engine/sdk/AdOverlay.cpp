@@ -68,6 +68,9 @@ AdOverlay& AdOverlay::Open(World& world, AdKind kind, const HouseAdCreative& cre
     world.DontDestroyOnLoad(root);
     Canvas& canvas = root.AddComponent<Canvas>();
     canvas.SetSortingOrder(SortingOrder);
+    // Laid out by fractions of the screen, on at least the reference's room in both directions,
+    // so a landscape window gets a wide ad rather than one squashed into its height.
+    canvas.SetMatchMode(Canvas::ScreenMatchMode::Expand);
     AdOverlay& overlay = root.AddComponent<AdOverlay>();
     overlay.m_Kind = kind;
     overlay.m_Seconds = seconds < 0.0 ? 0.0 : seconds;
@@ -103,11 +106,21 @@ void AdOverlay::Build(const HouseAdCreative& creative)
     }
     MakeLabel(world, content, "AdTitle", creative.Title, 96.0f, {0.05f, 0.3f}, {0.95f, 0.42f}).SetBold(true);
     MakeLabel(world, content, "AdText", creative.Text, 54.0f, {0.08f, 0.16f}, {0.92f, 0.3f});
-    MakeLabel(world, content, "AdBadge", "Ad", 40.0f, {0.02f, 0.95f}, {0.12f, 0.99f});
-    m_Countdown = &MakeLabel(world, content, CountdownName, "", 64.0f, {0.82f, 0.92f}, {0.98f, 0.99f});
+    // The badge keeps to the top-left corner; the countdown stands where the close control will
+    // appear, in the top-right one, at any screen shape.
+    TextLabel& badge = MakeLabel(world, content, "AdBadge", "Ad", 40.0f, {0.0f, 1.0f}, {0.0f, 1.0f});
+    badge.GetRectTransform().SetPivot({0.0f, 1.0f});
+    badge.GetRectTransform().SetSizeDelta({110.0f, 70.0f});
+    badge.GetRectTransform().SetAnchoredPosition({30.0f, -30.0f});
+    const glm::vec2 cornerSize(150.0f, 150.0f);
+    const glm::vec2 cornerOffset(-30.0f, -30.0f);
+    m_Countdown = &MakeLabel(world, content, CountdownName, "", 64.0f, {1.0f, 1.0f}, {1.0f, 1.0f});
+    m_Countdown->GetRectTransform().SetPivot({1.0f, 1.0f});
+    m_Countdown->GetRectTransform().SetSizeDelta(cornerSize);
+    m_Countdown->GetRectTransform().SetAnchoredPosition(cornerOffset);
 
     RectTransform& closeRect = MakeRect(world, content, CloseButtonName, {1.0f, 1.0f}, {1.0f, 1.0f},
-                                        {1.0f, 1.0f}, {150.0f, 150.0f}, {-30.0f, -30.0f});
+                                        {1.0f, 1.0f}, cornerSize, cornerOffset);
     Image& closeImage = closeRect.GetGameObject().AddComponent<Image>();
     closeImage.SetColor({0.0f, 0.0f, 0.0f, 0.6f});
     closeImage.SetCornerRadius(75.0f);

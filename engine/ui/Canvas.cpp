@@ -4,13 +4,14 @@
 #include "engine/core/World.h"
 #include "engine/input/Screen.h"
 #include "engine/reflect/Reflect.h"
-#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectFitter.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiComponent.h"
+#include <algorithm>
 #include <cmath>
 
 namespace engine
@@ -22,6 +23,7 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t)
 {
     t.Field("sortingOrder", &Canvas::m_SortingOrder)
         .Field("referenceResolution", &Canvas::m_ReferenceResolution)
+        .Field("screenMatchMode", &Canvas::m_ScreenMatchMode)
         .Field("matchWidthOrHeight", &Canvas::m_MatchWidthOrHeight);
 }
 
@@ -34,8 +36,7 @@ RectTransform* RectOf(const Transform& t)
 
 void Fit(RectTransform& rect)
 {
-    if (ContentSizeFitter* fitter = FindUiComponent<ContentSizeFitter>(rect.GetGameObject());
-        fitter && fitter->IsEnabled())
+    if (RectFitter* fitter = FindUiComponent<RectFitter>(rect.GetGameObject()); fitter && fitter->IsEnabled())
         fitter->Fit();
 }
 
@@ -85,9 +86,16 @@ bool ClipsOut(const RectTransform& rect, glm::vec2 point)
 }
 
 /// Walks in reverse drawing order, so the first hit is the topmost one.
+/// Shown: active, and not on its way out at the end of the frame (a destroyed object is gone
+/// for the player at once, although it lives until the frame ends).
+bool Shown(const GameObject& object)
+{
+    return object.ActiveSelf() && !object.IsDestroyRequested();
+}
+
 Graphic* RaycastNode(const RectTransform& rect, glm::vec2 point)
 {
-    if (!rect.GetGameObject().ActiveSelf() || ClipsOut(rect, point)) return nullptr;
+    if (!Shown(rect.GetGameObject()) || ClipsOut(rect, point)) return nullptr;
     const auto& children = rect.GetTransform().Children();
     for (std::size_t i = children.size(); i-- > 0;)
         if (const RectTransform* child = RectOf(*children[i]))
@@ -98,7 +106,7 @@ Graphic* RaycastNode(const RectTransform& rect, glm::vec2 point)
 
 void RaycastAllNode(const RectTransform& rect, glm::vec2 point, std::vector<Graphic*>& out)
 {
-    if (!rect.GetGameObject().ActiveSelf() || ClipsOut(rect, point)) return;
+    if (!Shown(rect.GetGameObject()) || ClipsOut(rect, point)) return;
     const auto& children = rect.GetTransform().Children();
     for (std::size_t i = children.size(); i-- > 0;)
         if (const RectTransform* child = RectOf(*children[i])) RaycastAllNode(*child, point, out);
@@ -108,7 +116,7 @@ void RaycastAllNode(const RectTransform& rect, glm::vec2 point, std::vector<Grap
 
 void CollectNode(const RectTransform& rect, UiDrawItem item, std::vector<UiDrawItem>& out)
 {
-    if (!rect.GetGameObject().ActiveSelf()) return;
+    if (!Shown(rect.GetGameObject())) return;
     if (const Graphic* graphic = FindUiComponent<Graphic>(rect.GetGameObject());
         graphic && graphic->IsEnabled())
     {
@@ -140,6 +148,16 @@ float Canvas::ScaleFactorFor(glm::vec2 screenSize, glm::vec2 referenceResolution
     return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 
+float Canvas::ScaleFactorFor(glm::vec2 screenSize, glm::vec2 referenceResolution, ScreenMatchMode mode,
+                             float matchWidthOrHeight)
+{
+    if (mode == ScreenMatchMode::MatchWidthOrHeight)
+        return ScaleFactorFor(screenSize, referenceResolution, matchWidthOrHeight);
+    const float byWidth = ScaleFactorFor(screenSize, referenceResolution, 0.0f);
+    const float byHeight = ScaleFactorFor(screenSize, referenceResolution, 1.0f);
+    return mode == ScreenMatchMode::Expand ? std::min(byWidth, byHeight) : std::max(byWidth, byHeight);
+}
+
 bool Canvas::IsRootCanvas() const
 {
     for (const Transform* t = GetTransform().Parent(); t; t = t->Parent())
@@ -156,7 +174,7 @@ RectTransform& Canvas::GetRectTransform() const
 void Canvas::FitToScreen()
 {
     const glm::vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
-    m_ScaleFactor = ScaleFactorFor(screen, m_ReferenceResolution, m_MatchWidthOrHeight);
+    m_ScaleFactor = ScaleFactorFor(screen, m_ReferenceResolution, m_ScreenMatchMode, m_MatchWidthOrHeight);
     RectTransform& rect = GetRectTransform();
     Transform& transform = GetTransform();
     const glm::vec3 position(rect.Pivot() * screen, 0.0f);

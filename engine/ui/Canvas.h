@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Behaviour.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/ui/UiDrawItem.h"
 #include <cstdint>
 #include <glm/vec2.hpp>
@@ -10,7 +11,6 @@ namespace engine
 
 class Graphic;
 class RectTransform;
-template <class T> class TypeBuilder;
 
 /// The root of a screen-space UI, drawn over the 3D scene. It sizes its rectangle to the screen
 /// in canvas units: a reference resolution (a portrait phone, 1080 x 1920) scaled to the screen
@@ -22,6 +22,20 @@ class Canvas final : public Behaviour
 public:
     static constexpr glm::vec2 DefaultReferenceResolution{1080.0f, 1920.0f};
 
+    /// How the scale factor follows a screen whose shape differs from the reference.
+    enum class ScreenMatchMode
+    {
+        /// By the width, the height, or a blend of the two (`MatchWidthOrHeight`).
+        MatchWidthOrHeight,
+        /// The larger scale that keeps the whole reference on screen: the canvas is at least the
+        /// reference resolution in both directions, so nothing authored for it is cut off, and a
+        /// screen of another shape adds room at the sides or at the top and bottom.
+        Expand,
+        /// The smaller scale that fills the screen with reference: the canvas is at most the
+        /// reference resolution in both directions.
+        Shrink,
+    };
+
     int SortingOrder() const { return m_SortingOrder; }
     void SetSortingOrder(int order) { m_SortingOrder = order; }
     glm::vec2 ReferenceResolution() const { return m_ReferenceResolution; }
@@ -30,10 +44,14 @@ public:
     /// logarithmically.
     float MatchWidthOrHeight() const { return m_MatchWidthOrHeight; }
     void SetMatchWidthOrHeight(float match) { m_MatchWidthOrHeight = match; }
+    ScreenMatchMode MatchMode() const { return m_ScreenMatchMode; }
+    void SetMatchMode(ScreenMatchMode mode) { m_ScreenMatchMode = mode; }
 
     /// Screen pixels per canvas unit, as of the last layout pass.
     float ScaleFactor() const { return m_ScaleFactor; }
     static float ScaleFactorFor(glm::vec2 screenSize, glm::vec2 referenceResolution,
+                                float matchWidthOrHeight);
+    static float ScaleFactorFor(glm::vec2 screenSize, glm::vec2 referenceResolution, ScreenMatchMode mode,
                                 float matchWidthOrHeight);
 
     /// True unless the canvas is below another one (then it is a plain part of that one).
@@ -61,11 +79,22 @@ private:
 
     int m_SortingOrder = 0;
     glm::vec2 m_ReferenceResolution = DefaultReferenceResolution;
+    ScreenMatchMode m_ScreenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float m_MatchWidthOrHeight = 0.0f;
     float m_ScaleFactor = 1.0f;
     /// Counts the screen sizes laid out for: hidden objects are laid out once for each.
     std::uint64_t m_SizeEpoch = 1;
     glm::vec2 m_LaidOutScreen{0.0f};
+};
+
+template <> struct EnumNames<Canvas::ScreenMatchMode>
+{
+    static constexpr std::pair<Canvas::ScreenMatchMode, const char*> Values[] = {
+        {Canvas::ScreenMatchMode::MatchWidthOrHeight, "MatchWidthOrHeight"},
+        {Canvas::ScreenMatchMode::Expand, "Expand"},
+        {Canvas::ScreenMatchMode::Shrink, "Shrink"},
+    };
+    static constexpr std::size_t Count = std::size(Values);
 };
 
 } // namespace engine

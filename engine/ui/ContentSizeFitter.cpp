@@ -10,7 +10,8 @@ static const Registrar<ContentSizeFitter> Registration("ContentSizeFitter");
 
 void ContentSizeFitter::Reflect(TypeBuilder<ContentSizeFitter>& t)
 {
-    t.Field("horizontalFit", &ContentSizeFitter::m_HorizontalFit)
+    t.Base<RectFitter>()
+        .Field("horizontalFit", &ContentSizeFitter::m_HorizontalFit)
         .Field("verticalFit", &ContentSizeFitter::m_VerticalFit);
 }
 

@@ -1,13 +1,13 @@
 #pragma once
-#include "engine/core/Behaviour.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/ui/RectFitter.h"
 
 namespace engine
 {
 
 /// Sizes its object's rectangle to the preferred size of its content (a label's text, a
 /// layout group's children), per axis; a scroll view's content grows with its items this way.
-class ContentSizeFitter final : public Behaviour
+class ContentSizeFitter final : public RectFitter
 {
 public:
     enum class FitMode
@@ -20,8 +20,7 @@ public:
     FitMode VerticalFit() const { return m_VerticalFit; }
     void SetFit(FitMode horizontal, FitMode vertical);
 
-    /// Applies the fit now; the canvas's layout pass calls it every frame.
-    void Fit();
+    void Fit() override;
 
     static void Reflect(TypeBuilder<ContentSizeFitter>& t);
 

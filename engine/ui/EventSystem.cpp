@@ -39,18 +39,17 @@ PointerHandler* HandlerOf(const Ref<Component>& ref)
 
 EventSystem::EventSystem(World& world) : m_World(world)
 {
-    // Input must be sampled before pointers are handled: attaching it first puts its listener
-    // ahead of ours in the Input phase.
+    // Pointers are handled from this frame's sample: a world with a UI samples input too.
     Input::Attach(world);
-    m_World.Phase(FramePhase::Input).Add(Delegate<void()>(this, &EventSystem::Process));
-    m_World.Phase(FramePhase::Render).Add(Delegate<void()>(this, &EventSystem::UpdateLayout));
+    m_World.Phase(FramePhase::UiEvents).Add(Delegate<void()>(this, &EventSystem::Process));
+    m_World.Phase(FramePhase::Layout).Add(Delegate<void()>(this, &EventSystem::UpdateLayout));
     m_Pointers.emplace_back();
 }
 
 EventSystem::~EventSystem()
 {
-    m_World.Phase(FramePhase::Input).Remove(Delegate<void()>(this, &EventSystem::Process));
-    m_World.Phase(FramePhase::Render).Remove(Delegate<void()>(this, &EventSystem::UpdateLayout));
+    m_World.Phase(FramePhase::UiEvents).Remove(Delegate<void()>(this, &EventSystem::Process));
+    m_World.Phase(FramePhase::Layout).Remove(Delegate<void()>(this, &EventSystem::UpdateLayout));
 }
 
 EventSystem* EventSystem::Current()

@@ -22,8 +22,8 @@ class Graphic;
 ///
 /// Pointers: while any finger touches the screen, the touches are the pointers (by finger id)
 /// and the mouse only follows the primary finger; otherwise the mouse (-1) with its left button.
-/// Hits are found in the Input phase of the frame, before any Update, so a press that lands on
-/// the UI reads as over the UI in the very frame of the press.
+/// Hits are found in the UiEvents phase of the frame, right after input is sampled and before any Update, so
+/// a press that lands on the UI reads as over the UI in the very frame of the press.
 class EventSystem final : public WorldExtension
 {
 public:
@@ -58,7 +58,7 @@ public:
     float DragThreshold() const { return m_DragThreshold; }
     void SetDragThreshold(float pixels) { m_DragThreshold = pixels; }
 
-    /// Runs one frame of pointer handling from the current input state (the Input phase does).
+    /// Runs one frame of pointer handling from the current input state (the UiEvents phase does).
     void Process();
 
     // Called by canvases as they are enabled and disabled.

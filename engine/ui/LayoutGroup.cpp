@@ -21,7 +21,8 @@ const std::vector<RectTransform*>& LayoutGroup::LaidOutChildren() const
     for (const Transform* child : GetTransform().Children())
     {
         const GameObject& object = child->GetGameObject();
-        if (!object.ActiveSelf()) continue;
+        // One going at the end of the frame already makes room for what replaces it.
+        if (!object.ActiveSelf() || object.IsDestroyRequested()) continue;
         RectTransform* rect = FindUiComponent<RectTransform>(object);
         if (!rect) continue;
         if (const LayoutElement* element = FindUiComponent<LayoutElement>(object);

@@ -14,6 +14,7 @@ void TextLabel::Reflect(TypeBuilder<TextLabel>& t)
     t.Base<Graphic>()
         .Field("text", &TextLabel::m_Text)
         .Field("fontSize", &TextLabel::m_FontSize)
+        .Field("minFontSize", &TextLabel::m_MinFontSize)
         .Field("alignment", &TextLabel::m_Alignment)
         .Field("bold", &TextLabel::m_Bold)
         .Field("wrap", &TextLabel::m_Wrap)
@@ -35,6 +36,12 @@ void TextLabel::SetText(std::string_view text)
 void TextLabel::SetFontSize(float size)
 {
     m_FontSize = std::max(size, 0.0f);
+    ++m_Version;
+}
+
+void TextLabel::SetMinFontSize(float size)
+{
+    m_MinFontSize = std::max(size, 0.0f);
     ++m_Version;
 }
 
@@ -73,7 +80,12 @@ const TextLayout& TextLabel::Layout() const
     const LayoutKey key{m_Version, rect.Min, rect.Size};
     if (!(key == m_LayoutKey))
     {
-        Build(m_Layout, rect.Min, rect.Size);
+        Build(m_Layout, rect.Min, rect.Size, m_FontSize);
+        // Too big for its rectangle: a tenth smaller at a time, down to the smallest allowed.
+        const auto fits = [&] { return m_Layout.Size.x <= rect.Size.x && m_Layout.Size.y <= rect.Size.y; };
+        for (float size = m_FontSize * 0.9f;
+             m_MinFontSize > 0.0f && !fits() && m_Layout.FontSize > m_MinFontSize; size *= 0.9f)
+            Build(m_Layout, rect.Min, rect.Size, std::max(size, m_MinFontSize));
         m_LayoutKey = key;
     }
     return m_Layout;
@@ -100,11 +112,12 @@ glm::vec2 TextLabel::PreferredSize() const
     return {m_PreferredWidth, Layout().Size.y};
 }
 
-void TextLabel::Build(TextLayout& layout, glm::vec2 rectMin, glm::vec2 rectSize) const
+void TextLabel::Build(TextLayout& layout, glm::vec2 rectMin, glm::vec2 rectSize, float fontSize) const
 {
     layout.Glyphs.clear();
     layout.Lines.clear();
     layout.Size = glm::vec2(0.0f);
+    layout.FontSize = fontSize;
     if (m_Text.empty()) return;
     const Font& font = GetFont();
     const std::string_view text = m_Text;
@@ -123,23 +136,23 @@ void TextLabel::Build(TextLayout& layout, glm::vec2 rectMin, glm::vec2 rectSize)
             // A word that does not fit starts a new line, unless it is the line's first: a word
             // wider than the rectangle overflows rather than being cut.
             if (wrap && word > lineStart &&
-                font.MeasureWidth(text.substr(lineStart, wordEnd - lineStart), m_FontSize) > rectSize.x)
+                font.MeasureWidth(text.substr(lineStart, wordEnd - lineStart), fontSize) > rectSize.x)
             {
-                AddLine(layout, lineStart, word);
+                AddLine(layout, lineStart, word, fontSize);
                 lineStart = word;
                 continue;
             }
             if (wordEnd == paragraphEnd) break;
             word = wordEnd + 1;
         }
-        AddLine(layout, lineStart, paragraphEnd);
+        AddLine(layout, lineStart, paragraphEnd, fontSize);
         paragraph = paragraphEnd + 1;
     }
 
-    const float ascent = font.Ascent(m_FontSize);
-    const float lineHeight = font.LineHeight(m_FontSize) * m_LineSpacing;
+    const float ascent = font.Ascent(fontSize);
+    const float lineHeight = font.LineHeight(fontSize) * m_LineSpacing;
     const std::size_t lines = layout.Lines.size();
-    layout.Size.y = ascent - font.Descent(m_FontSize) + static_cast<float>(lines - 1) * lineHeight;
+    layout.Size.y = ascent - font.Descent(fontSize) + static_cast<float>(lines - 1) * lineHeight;
     const glm::vec2 factor = AnchorFactor(m_Alignment);
     const float blockTop = rectMin.y + layout.Size.y + (rectSize.y - layout.Size.y) * factor.y;
     for (std::size_t i = 0; i < lines; ++i)
@@ -157,7 +170,7 @@ void TextLabel::Build(TextLayout& layout, glm::vec2 rectMin, glm::vec2 rectSize)
     }
 }
 
-void TextLabel::AddLine(TextLayout& layout, std::size_t begin, std::size_t end) const
+void TextLabel::AddLine(TextLayout& layout, std::size_t begin, std::size_t end, float fontSize) const
 {
     const std::string_view text = m_Text;
     // Spaces where a line wrapped neither show nor take width.
@@ -173,10 +186,10 @@ void TextLabel::AddLine(TextLayout& layout, std::size_t begin, std::size_t end) 
         TextLayout::Glyph glyph;
         glyph.Codepoint = Font::NextCodepoint(text, i);
         glyph.Index = font.GlyphIndex(glyph.Codepoint);
-        if (previous >= 0) pen += font.Kerning(previous, glyph.Index, m_FontSize);
+        if (previous >= 0) pen += font.Kerning(previous, glyph.Index, fontSize);
         glyph.Pen = {pen, 0.0f};
-        font.InkBox(glyph.Index, m_FontSize, glyph.InkMin, glyph.InkMax);
-        pen += font.Advance(glyph.Index, m_FontSize);
+        font.InkBox(glyph.Index, fontSize, glyph.InkMin, glyph.InkMax);
+        pen += font.Advance(glyph.Index, fontSize);
         previous = glyph.Index;
         layout.Glyphs.push_back(glyph);
     }

@@ -31,6 +31,10 @@ public:
     /// Whether lines wider than the rectangle break at spaces; `\n` always breaks.
     bool Wrap() const { return m_Wrap; }
     void SetWrap(bool wrap);
+    /// The smallest em height the text may shrink to where it does not fit its rectangle at
+    /// `FontSize` (a balance that grows a digit, a longer name); 0, the default, never shrinks.
+    float MinFontSize() const { return m_MinFontSize; }
+    void SetMinFontSize(float size);
     /// Multiplier of the font's line height.
     float LineSpacing() const { return m_LineSpacing; }
     void SetLineSpacing(float spacing);
@@ -46,11 +50,12 @@ public:
     static void Reflect(TypeBuilder<TextLabel>& t);
 
 private:
-    void Build(TextLayout& layout, glm::vec2 rectMin, glm::vec2 rectSize) const;
-    void AddLine(TextLayout& layout, std::size_t begin, std::size_t end) const;
+    void Build(TextLayout& layout, glm::vec2 rectMin, glm::vec2 rectSize, float fontSize) const;
+    void AddLine(TextLayout& layout, std::size_t begin, std::size_t end, float fontSize) const;
 
     std::string m_Text;
     float m_FontSize = 36.0f;
+    float m_MinFontSize = 0.0f;
     TextAnchor m_Alignment = TextAnchor::UpperLeft;
     bool m_Bold = false;
     bool m_Wrap = true;

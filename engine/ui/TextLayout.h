@@ -34,6 +34,8 @@ struct TextLayout
     std::vector<Line> Lines;
     /// Width of the widest line and height of the block of lines.
     glm::vec2 Size{0.0f};
+    /// The em height the text was set at: the label's own, or less where it shrinks to fit.
+    float FontSize = 0.0f;
 };
 
 } // namespace engine

@@ -1,12 +1,15 @@
 #include "characters/AnimatorMonitor.h"
 #include "core/eventbus/EventHandler.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/MathUtil.h"
+#include "engine/core/Time.h"
 
 static const engine::Registrar<AnimatorMonitor> Registration("AnimatorMonitor");
 
 void AnimatorMonitor::Reflect(engine::TypeBuilder<AnimatorMonitor>& type)
 {
-    type.Operation<&AnimatorMonitor::ExecuteEvent>("ExecuteEvent");
+    type.Field("m_BlendTime", &AnimatorMonitor::m_BlendTime)
+        .Operation<&AnimatorMonitor::ExecuteEvent>("ExecuteEvent");
 }
 
 void AnimatorMonitor::Awake()
@@ -17,12 +20,21 @@ void AnimatorMonitor::Awake()
 
 void AnimatorMonitor::SetHorizontalParameter(float value)
 {
-    if (m_Animator) m_Animator->SetFloat(HorizontalHash, value);
+    SetBlend(HorizontalHash, value);
 }
 
 void AnimatorMonitor::SetVerticalParameter(float value)
 {
-    if (m_Animator) m_Animator->SetFloat(VerticalHash, value);
+    SetBlend(VerticalHash, value);
+}
+
+void AnimatorMonitor::SetBlend(int hash, float value)
+{
+    if (!m_Animator) return;
+    if (m_BlendTime > 0.0f)
+        value = engine::math::MoveTowards(m_Animator->GetFloat(hash), value,
+                                          engine::Time::DeltaTime() / m_BlendTime);
+    m_Animator->SetFloat(hash, value);
 }
 
 void AnimatorMonitor::SetIsMovingParameter(bool value)

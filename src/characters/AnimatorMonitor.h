@@ -25,6 +25,9 @@ public:
     /// The character's own animator (root motion, bone lookup); null before the creation hook.
     engine::Animator* Animator() const { return m_Animator.Get(); }
 
+    /// The two blend parameters move towards `value` at one unit per `m_BlendTime` seconds of the
+    /// current step (at once when that is 0), so a run that stops fades into the standing pose
+    /// instead of snapping to it.
     void SetHorizontalParameter(float value);
     void SetVerticalParameter(float value);
     void SetIsMovingParameter(bool value);
@@ -44,5 +47,8 @@ public:
     static void Reflect(engine::TypeBuilder<AnimatorMonitor>& type);
 
 private:
+    void SetBlend(int hash, float value);
+
     engine::Ref<engine::Animator> m_Animator;
+    float m_BlendTime = 0.0f;
 };

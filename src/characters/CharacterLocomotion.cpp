@@ -6,6 +6,7 @@
 #include "engine/physics/Rigidbody.h"
 #include <algorithm>
 #include <cmath>
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 static const engine::Registrar<CharacterLocomotion> Registration("CharacterLocomotion");
@@ -39,6 +40,13 @@ void CharacterLocomotion::Rotate(float yaw, bool immediate)
     if (immediate) GetTransform().SetRotation(engine::math::Euler(0.0f, yaw, 0.0f));
 }
 
+void CharacterLocomotion::SetBounds(glm::vec2 min, glm::vec2 max)
+{
+    m_HasBounds = true;
+    m_BoundsMin = glm::min(min, max);
+    m_BoundsMax = glm::max(min, max);
+}
+
 void CharacterLocomotion::UpdateLocomotion()
 {
     UpdatePosition();
@@ -55,7 +63,13 @@ void CharacterLocomotion::UpdatePosition()
     const float step = m_Speed * m_DeltaTime;
     m_MovementDirection = glm::vec3(direction.x * magnitude * step, 0.0f, direction.y * magnitude * step);
     if (!m_Rigidbody) return;
-    m_Rigidbody->MovePosition(GetTransform().TransformPoint(m_MovementDirection));
+    glm::vec3 target = GetTransform().TransformPoint(m_MovementDirection);
+    if (m_HasBounds)
+    {
+        target.x = std::clamp(target.x, m_BoundsMin.x, m_BoundsMax.x);
+        target.z = std::clamp(target.z, m_BoundsMin.y, m_BoundsMax.y);
+    }
+    m_Rigidbody->MovePosition(target);
 }
 
 void CharacterLocomotion::UpdateRotation()

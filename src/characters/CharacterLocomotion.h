@@ -30,6 +30,10 @@ public:
     void Move(float horizontal, float vertical, float deltaYaw, float deltaTime);
     /// Sets the heading; `immediate` also turns the object now, not only at the next physics step.
     virtual void Rotate(float yaw, bool immediate);
+    /// Keeps the body over a rectangle of the ground (world x and z, `min` below `max`): a move
+    /// that would leave it stops at the edge, so a character running at a side slides along it.
+    void SetBounds(glm::vec2 min, glm::vec2 max);
+    void ClearBounds() { m_HasBounds = false; }
 
     void Awake() override;
 
@@ -47,6 +51,9 @@ private:
     glm::vec3 m_MovementDirection{0.0f};
     float m_Yaw = 0.0f;
     float m_DeltaTime = 0.0f;
+    bool m_HasBounds = false;
+    glm::vec2 m_BoundsMin{0.0f};
+    glm::vec2 m_BoundsMax{0.0f};
     engine::Ref<::AnimatorMonitor> m_AnimatorMonitor;
     engine::Ref<engine::Rigidbody> m_Rigidbody;
 };

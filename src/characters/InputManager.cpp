@@ -23,9 +23,14 @@ float InputManager::GetAxisRawInternal(std::string_view axis)
     return ReadMapped(axis);
 }
 
+bool InputManager::IsDragging()
+{
+    return engine::Input::GetMouseButton(0) || engine::Input::GetMouseButtonUp(0);
+}
+
 float InputManager::ReadMapped(std::string_view axis)
 {
-    if (engine::Input::GetMouseButton(0))
+    if (IsDragging())
     {
         for (const auto& [logical, pointer] : MouseAxisMap)
         {

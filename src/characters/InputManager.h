@@ -5,18 +5,22 @@
 #include <string_view>
 #include <utility>
 
-/// The scene's axis reader: while the primary pointer is held, "Horizontal" and "Vertical" read
-/// the pointer's movement ("Mouse X", "Mouse Y"); otherwise the named axis is read raw.
+/// The scene's axis reader: while the primary pointer is held (and in the frame it is let go),
+/// "Horizontal" and "Vertical" read the pointer's movement ("Mouse X", "Mouse Y"); otherwise the
+/// named axis is read raw.
 class InputManager : public engine::Behaviour
 {
 public:
-    /// The most recently created manager; set on creation, never cleared.
+    /// The most recently created manager; set on creation, cleared when that manager is destroyed.
     static InputManager* Instance() { return s_Instance; }
 
     float GetAxisRaw(std::string_view axis) { return GetAxisRawInternal(axis); }
 
     /// The mapping itself, for readers that run without a manager in the scene.
     static float ReadMapped(std::string_view axis);
+    /// Whether the pointer axes are read: the primary pointer is held, or was let go this frame
+    /// (the movement up to the release is the drag's last piece).
+    static bool IsDragging();
 
     void Awake() override;
     void OnDestroy() override;

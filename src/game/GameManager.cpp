@@ -2,6 +2,8 @@
 #include "audio/AudioManager.h"
 #include "audio/SoundData.h"
 #include "characters/CameraController.h"
+#include "core/Events.h"
+#include "core/eventbus/EventHandler.h"
 #include "engine/app/Application.h"
 #include "engine/assets/Template.h"
 #include "game/LevelManager.h"
@@ -56,6 +58,16 @@ void GameManager::OnEnterKickTrigger()
 void GameManager::OnPlayerFall()
 {
     OnGoalResult(false);
+}
+
+void GameManager::OnPlayerLeftPitch()
+{
+    if (m_Stage != GameStage::Dribbling) return;
+    eventbus::EventHandler::Execute(Events::OnGoalResult, false);
+    OnGoalResult(false);
+    if (!m_SoundData) return;
+    if (AudioManager* audio = AudioManager::Instance())
+        audio->PlayAudioClipSet(m_SoundData->LoseSounds(), 1.0f);
 }
 
 void GameManager::OnGoalResult(bool isWin)

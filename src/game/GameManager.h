@@ -53,6 +53,9 @@ public:
     void OnEnterKickTrigger();
     /// A tackle: the level is lost.
     void OnPlayerFall();
+    /// The footballer got off the pitch while dribbling: the level is lost as by a missed shot
+    /// (the result goes out on the bus, the lose sounds play). Nothing in any other stage.
+    void OnPlayerLeftPitch();
     /// `Waiting`, and the finish window for this result after the delay; a second result within
     /// the delay replaces the first and restarts the delay.
     void OnGoalResult(bool isWin);

@@ -70,9 +70,10 @@ void LevelManager::RefreshSkins()
     }
     if (const engine::Template* ballTemplate = game->BallTemplate())
     {
-        // Just ahead of the player's feet, through his transform (his scale included).
+        // Just ahead of the player's feet, through his transform (his scale included), resting on
+        // the ground (its radius up).
         const engine::Transform& anchor = m_Player ? m_Player->GetTransform() : start;
-        placement.Position = anchor.TransformPoint({0.0f, 0.1f, 1.0f});
+        placement.Position = anchor.TransformPoint({0.0f, BallRestHeight, 1.0f});
         engine::GameObject* ball = ballTemplate->Instantiate(GetWorld(), placement);
         m_Ball = ball ? ball->GetComponent<::Ball>() : nullptr;
         if (!m_Ball)
@@ -150,6 +151,13 @@ void LevelManager::StartLevel()
     }
     m_CurrentLevelObject = levelObject;
     RefreshSkins();
+}
+
+int LevelManager::LevelAfter(int level)
+{
+    if (!m_IsInitialized) Initialize();
+    const int next = level == std::numeric_limits<int>::max() ? SaveManager::StartLevel : level + 1;
+    return Levels.contains(next) ? next : SaveManager::StartLevel;
 }
 
 void LevelManager::OnLevelPassed()

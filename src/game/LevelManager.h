@@ -16,6 +16,9 @@ class LevelManager : public Singleton<LevelManager>
 public:
     /// The asset folder of the catalogue.
     static constexpr const char* LevelsFolder = "Levels";
+    /// Height of the ball's centre as it waits at the spawn: the ball's radius, so it sits on the
+    /// ground rather than in it.
+    static constexpr float BallRestHeight = 0.11f;
 
     /// Clears the level, looks the saved level up again, spawns it and raises `OnLevelStarted`.
     void SpawnCurrentLevel();
@@ -29,6 +32,9 @@ public:
     /// selected skins when they start); the level itself stays.
     void RefreshSkins();
 
+    /// The number of the level that follows `level` when it is passed: the next number, or level 1
+    /// after the last one (or where the catalogue has a gap); loads the catalogue first if needed.
+    int LevelAfter(int level);
     /// The level being played; loads the catalogue first if needed.
     const LevelData* CurrentLevel();
     PlayerCharacter* Player() const { return m_Player.Get(); }

@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "engine/tween/Tween.h"
 #include "game/SaveManager.h"
 #include <vector>
 
@@ -27,6 +28,8 @@ void Ball::Start()
 
 void Ball::SetRigidbodyActive(bool active)
 {
+    // A free ball goes where physics takes it: a carried ball's move in progress stops here.
+    if (active) engine::Tween::Kill(GetTransform());
     if (m_Rigidbody) m_Rigidbody->SetIsKinematic(!active);
     if (m_MainCollider) m_MainCollider->SetEnabled(active);
 }

@@ -17,7 +17,8 @@ class BallData;
 class Ball : public engine::Behaviour
 {
 public:
-    /// True: simulated and colliding; false: kinematic with its main collider off, moved by position.
+    /// True: simulated and colliding (a move of the carried ball still under way stops); false:
+    /// kinematic with its main collider off, moved by position.
     void SetRigidbodyActive(bool active);
     /// Remembers `force` as `Force` and hands it to the rigid body in `mode`.
     void AddForce(const glm::vec3& force, engine::ForceMode mode);

@@ -14,6 +14,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/tween/Tween.h"
 #include "game/LevelManager.h"
 #include "game/LevelObject.h"
 #include "kick/Ball.h"
@@ -31,6 +32,7 @@ void KickController::Reflect(engine::TypeBuilder<KickController>& type)
         .Field("m_CameraOffset", &KickController::m_CameraOffset)
         .Field("m_BallOffset", &KickController::m_BallOffset)
         .Field("m_LoseDelay", &KickController::m_LoseDelay)
+        .Field("m_BallSettleTime", &KickController::m_BallSettleTime)
         .Field("lineDrawer", &KickController::lineDrawer);
 }
 
@@ -114,7 +116,17 @@ void KickController::OnEnterKickingStage()
     RotatePlayerToGoals();
 
     const engine::Transform& player = m_Player->GetTransform();
-    if (m_Ball) m_Ball->GetTransform().SetPosition(player.TransformPoint(m_BallOffset));
+    if (m_Ball)
+    {
+        engine::Transform& ball = m_Ball->GetTransform();
+        const glm::vec3 spot = player.TransformPoint(m_BallOffset);
+        engine::Tween::Kill(ball);
+        // Rolled to his feet rather than put there, so the ball never jumps.
+        if (m_BallSettleTime > 0.0f)
+            engine::Tween::Move(ball, spot, m_BallSettleTime);
+        else
+            ball.SetPosition(spot);
+    }
 
     const GameManager* game = GameManager::Instance();
     ::CameraController* camera = game ? game->CameraController() : nullptr;
@@ -176,6 +188,8 @@ void KickController::KickBall()
     const glm::vec3 impulse(direction.x * m_Force, (last.y - first) * m_VerticalForce, direction.z * m_Force);
     if (m_Ball)
     {
+        // A ball still rolling to the kicking spot is there by the time the foot meets it.
+        engine::Tween::Complete(m_Ball->GetTransform());
         m_Ball->SetRigidbodyActive(true);
         m_Ball->AddForce(impulse, engine::ForceMode::Impulse);
     }

@@ -50,6 +50,9 @@ private:
     glm::vec3 m_CameraOffset{0.75f, 2.0f, -3.0f};
     /// Ball position in the player's frame while he shoots.
     glm::vec3 m_BallOffset{0.0f, 0.1f, 1.5f};
+    /// Seconds the ball takes to roll from where the run left it to `m_BallOffset`; 0 puts it
+    /// there at once. The kick itself always starts from `m_BallOffset`.
+    float m_BallSettleTime = 0.0f;
     /// Seconds from the kick until a miss is reported.
     float m_LoseDelay = 2.25f;
     engine::Ref<LineDrawer> lineDrawer;

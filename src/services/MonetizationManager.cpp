@@ -608,6 +608,21 @@ void MonetizationManager::RateInitialization()
         Listen(button->OnClick(), engine::Delegate<void()>(this, &MonetizationManager::OnCloseRateClicked));
 }
 
+bool MonetizationManager::IsConsentWindowOpen() const
+{
+    return Popup_GDPR && Popup_GDPR->ActiveInHierarchy();
+}
+
+bool MonetizationManager::IsRateWindowOpen() const
+{
+    return Popup_Rate && Popup_Rate->ActiveInHierarchy();
+}
+
+bool MonetizationManager::IsShowingAd() const
+{
+    return engine::AdMediation::Current().IsShowing();
+}
+
 void MonetizationManager::OnCloseRateClicked()
 {
     if (engine::GameObject* window = Popup_Rate.Get()) window->SetActive(false);

@@ -74,6 +74,10 @@ public:
     void PopupClose(engine::GameObject* Window);
     /// Opens the address in the browser or store application.
     void OpenUrl(std::string_view url);
+    /// The consent question is on screen, waiting for its answer.
+    bool IsConsentWindowOpen() const;
+    /// A full-screen ad is up (it closes only by its own control).
+    bool IsShowingAd() const;
     /// Forgets the cached region answer, as a new run of the application would.
     static void ResetForNewRun() { isGDPRCountry.reset(); }
 
@@ -86,6 +90,9 @@ public:
     /// to the store page whatever the number.
     void RateApplication(int rate);
     void AcceptRating();
+    bool IsRateWindowOpen() const;
+    /// What the rating window's close button does.
+    void CloseRateWindow() { OnCloseRateClicked(); }
     /// Opens the store page, remembers the rating, and closes the window half a second later.
     engine::Routine RateMarket();
     /// The store page of this application: the store's fixed prefix and the application id.

@@ -50,8 +50,14 @@ void UILevelProgressBar::Refresh()
     for (int i = 0; i < passed; ++i)
         AddItem(m_PrevLevelTemplate, level - passed + i);
     AddItem(m_CurrentLevelTemplate, level);
-    for (int j = 0; j < coming; ++j)
-        AddItem(m_NextLevelTemplate, level + 1 + j);
+    // What really comes next: after the last level the game goes back to level 1, not on to a
+    // level that does not exist.
+    LevelManager* levels = LevelManager::Instance();
+    for (int j = 0, next = level; j < coming; ++j)
+    {
+        next = levels ? levels->LevelAfter(next) : next + 1;
+        AddItem(m_NextLevelTemplate, next);
+    }
     if (m_GiftTemplate) m_GiftTemplate->Instantiate(GetWorld(), &m_Content->GetTransform());
 }
 

@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputEvent.h"
 #include "engine/ui/EventSystem.h"
+#include "services/MonetizationManager.h"
 #include "ui/UICoins.h"
 #include "ui/UILoseWindow.h"
 #include "ui/UIShopWindow.h"
@@ -44,12 +45,21 @@ void UIManager::Awake()
 
 void UIManager::OnBack()
 {
-    // The back key closes the window on top; from the start menu it leaves the game.
+    // An ad closes only by its own control, and the consent question waits for its answer.
+    MonetizationManager* services = MonetizationManager::Instance();
+    if (services && (services->IsShowingAd() || services->IsConsentWindowOpen())) return;
+    // Otherwise the back key closes the window on top (the rating window sits over the shop)...
+    if (services && services->IsRateWindowOpen())
+    {
+        services->CloseRateWindow();
+        return;
+    }
     if (UIShopWindow* shop = ShopWindow(); shop && shop->GetGameObject().ActiveInHierarchy())
     {
         shop->Close();
         return;
     }
+    // ...and only from the bare start menu does it leave the game; mid-run it does nothing.
     const GameManager* game = GameManager::Instance();
     if (game && game->Stage() == GameManager::GameStage::Menu) engine::Application::Quit();
 }

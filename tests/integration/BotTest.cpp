@@ -156,6 +156,23 @@ TEST(Autoplayer, SameSeedSameGameAndABotThatCannotEndSaysSo)
     EXPECT_EQ(result.Status, 1) << result.Stdout;
 }
 
+// Random drags and strokes, hard turns and runs into the stands included, end a level: it reaches
+// the kicking zone or a loss, and the bot never has to give up. Every level shares the pitch, the
+// zone and the goal; the first, a middle and the last one differ in their defenders.
+TEST(Autoplayer, RandomPlayEndsTheLevelWhateverItDoes)
+{
+    for (const int level : {1, 8, 15})
+    {
+        SCOPED_TRACE(level);
+        const std::filesystem::path data = StartingAt("bot-random-level-" + std::to_string(level), level);
+        RunResult result;
+        RunBot("--bot random --levels 1 --seed " + std::to_string(level), data, result);
+        EXPECT_EQ(result.Status, 0) << result.Stdout;
+        EXPECT_EQ(SummaryLines(result.Stdout).size(), 1u) << result.Stdout;
+        EXPECT_EQ(result.Stdout.find("gave up"), std::string::npos) << result.Stdout;
+    }
+}
+
 TEST(Autoplayer, RefusesToShareThePointerWithAnInputFile)
 {
     const std::filesystem::path data = ScratchFolder("bot-args");

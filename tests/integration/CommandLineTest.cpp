@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -19,12 +22,45 @@ TEST(CommandLineTest, TheSceneLoadsHeadlessAndACleanRunExitsZero)
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "prefs.sqlite3"));
 }
 
+// --fps 30 plays two seconds of game time in 60 frames, and --trace-poses writes where the
+// footballer and the ball are every quarter second of it.
+TEST(CommandLineTest, FramesPerSecondAndThePoseTrace)
+{
+    const auto dir = ScratchFolder("fps-poses");
+    const RunResult run =
+        RunGame("--headless --fps 30 --seconds 2 --trace-poses --trace '" + (dir / "trace.jsonl").string() +
+                    "' --data '" + (dir / "data").string() + "'",
+                dir);
+    ASSERT_EQ(run.Status, 0) << run.Stderr;
+    std::ifstream in(dir / "trace.jsonl");
+    std::vector<nlohmann::json> poses;
+    std::int64_t lastFrame = 0;
+    for (std::string line; std::getline(in, line);)
+    {
+        const auto json = nlohmann::json::parse(line);
+        lastFrame = std::max<std::int64_t>(lastFrame, json["frame"].get<std::int64_t>());
+        if (json["ev"] == "pose") poses.push_back(json);
+    }
+    EXPECT_LE(lastFrame, 60);
+    ASSERT_GE(poses.size(), 7u);
+    for (std::size_t i = 0; i < poses.size(); ++i)
+    {
+        const auto& pose = poses[i];
+        EXPECT_NEAR(pose["t"].get<double>(), 0.25 * static_cast<double>(i), 1.0 / 30.0 + 1e-6);
+        ASSERT_EQ(pose["player"].size(), 3u);
+        ASSERT_EQ(pose["ball"].size(), 3u);
+        EXPECT_TRUE(pose["yaw"].is_number());
+        EXPECT_NEAR(pose["ball"][1].get<double>(), 0.11, 1e-3) << "the waiting ball rests on the ground";
+    }
+}
+
 TEST(CommandLineTest, BadArgumentsExitTwoWithOneLine)
 {
     const auto dir = ScratchFolder("args");
     const char* cases[] = {
-        "--bogus",   "--frames",   "--frames -1",        "--frames 10 --seconds 2",      "--seconds abc",
-        "--bot fly", "--levels 0", "--screenshot x.png", "--content /nonexistent/folder"};
+        "--bogus",   "--frames",    "--frames -1",        "--frames 10 --seconds 2",       "--seconds abc",
+        "--bot fly", "--levels 0",  "--screenshot x.png", "--content /nonexistent/folder", "--fps 0",
+        "--fps 2.5", "--fps 100000"};
     for (const char* args : cases)
     {
         const RunResult run = RunGame(std::string("--headless ") + args, dir);
@@ -65,4 +101,58 @@ TEST(CommandLineTest, BadContentExitsTwoNamingTheFileAndPath)
     EXPECT_EQ(missing.Status, 2);
     EXPECT_NE(missing.Stderr.find("Game.json: the scene file is missing"), std::string::npos)
         << missing.Stderr;
+}
+
+TEST(CommandLineTest, AUiDumpShowsWhatIsOnScreenAtTheSizeAsked)
+{
+    const auto dir = ScratchFolder("ui-dump");
+    const std::string dump = (dir / "ui.json").string();
+    const RunResult run = RunGame("--headless --size 1920x1080 --seconds 0.3 --data '" +
+                                      (dir / "data").string() + "' --ui-dump '" + dump + "'",
+                                  dir);
+    ASSERT_EQ(run.Status, 0) << run.Stderr;
+    const nlohmann::json ui = nlohmann::json::parse(std::ifstream(dump));
+    EXPECT_EQ(ui["screen"], nlohmann::json::array({1920, 1080}));
+    const auto element = [&](const std::string& name) -> nlohmann::json
+    {
+        for (const nlohmann::json& e : ui["elements"])
+            if (e["name"] == name) return e;
+        return nullptr;
+    };
+    // Offline, a first run asks for consent over the menu.
+    const nlohmann::json accept = element("Monetization/PopupCanvas/Popup_GDPR/Panel/Accept");
+    ASSERT_TRUE(accept.is_object());
+    EXPECT_EQ(accept["layer"], 100);
+    EXPECT_EQ(accept["pointer"], true);
+    EXPECT_EQ(accept["hit"], "Monetization/PopupCanvas/Popup_GDPR/Panel/Accept");
+    // The balance keeps to the top-right corner of the landscape screen, under the question.
+    const nlohmann::json coins = element("Canvas/Coins");
+    ASSERT_TRUE(coins.is_object());
+    const double right = coins["rect"][0].get<double>() + coins["rect"][2].get<double>();
+    EXPECT_GT(right, 1850.0);
+    EXPECT_LE(right, 1920.0);
+    EXPECT_LT(coins["rect"][1].get<double>(), 60.0);
+    EXPECT_EQ(coins["hit"], "Monetization/PopupCanvas/Popup_GDPR/Backdrop");
+    const nlohmann::json label = element("Canvas/HUD/Level/Text");
+    ASSERT_TRUE(label.is_object());
+    EXPECT_EQ(label["text"], "Level 1");
+    EXPECT_TRUE(label.contains("ink"));
+}
+
+TEST(CommandLineTest, ABadSizeOrAnUnwritableDumpExitsTwoWithOneLine)
+{
+    const auto dir = ScratchFolder("size-args");
+    for (const char* args : {"--size 540", "--size 0x960", "--size 540x", "--size x960", "--size 540x960x2",
+                             "--size 99999x10", "--size -5x10", "--ui-dump"})
+    {
+        const RunResult run = RunGame(std::string("--headless ") + args, dir);
+        EXPECT_EQ(run.Status, 2) << args;
+        EXPECT_EQ(Lines(run.Stderr), 1u) << args << ": " << run.Stderr;
+    }
+    const RunResult unwritable =
+        RunGame("--headless --frames 2 --data '" + (dir / "data").string() + "' --ui-dump '" +
+                    (dir / "no" / "such" / "ui.json").string() + "'",
+                dir);
+    EXPECT_EQ(unwritable.Status, 2);
+    EXPECT_NE(unwritable.Stderr.find("cannot write the UI dump"), std::string::npos) << unwritable.Stderr;
 }

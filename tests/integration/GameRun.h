@@ -2,12 +2,14 @@
 #include "LevelLimit.h"
 #include "TraceObserver.h"
 #include "engine/app/Application.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/net/ScriptedTransport.h"
 #include "engine/net/WebClient.h"
+#include "engine/sdk/AdOverlay.h"
 #include "engine/sdk/ScriptedAdMediation.h"
 #include "engine/ui/RectTransform.h"
 #include "services/MonetizationManager.h"
@@ -34,11 +36,13 @@ public:
         Offline,
     };
 
+    /// `frameRate`: frames per second of game time, as --fps sets it.
     explicit GameRun(const std::filesystem::path& dataFolder, std::filesystem::path content = {},
-                     Services services = Services::Scripted)
+                     Services services = Services::Scripted, double frameRate = 120.0)
     {
         engine::ApplicationOptions options;
         options.Headless = true;
+        options.FrameRate = frameRate;
         options.ContentFolder =
             content.empty() ? std::filesystem::path(GOALRUSH_SOURCE_DIR) / "content" : content;
         options.DataFolder = dataFolder;
@@ -71,6 +75,8 @@ public:
         engine::WebClient::SetTransport(nullptr);
     }
 
+    engine::Application& App() { return *m_App; }
+
     /// The scripted ad layer (Services::Scripted), or null.
     engine::ScriptedAdMediation* Ads() const { return m_Sdk; }
 
@@ -85,7 +91,7 @@ public:
     /// Runs frames for `seconds` of game time.
     void Run(double seconds)
     {
-        const auto frames = static_cast<int>(seconds / engine::Application::HeadlessFrameTime + 0.5);
+        const auto frames = static_cast<int>(seconds / m_App->FixedFrameTime() + 0.5);
         for (int i = 0; i < frames; ++i)
         {
             m_App->Frame();
@@ -99,6 +105,17 @@ public:
         const double now = Now();
         m_Input->Push(engine::TimelineEvent::PointerDown(now, {x, y}));
         m_Input->Push(engine::TimelineEvent::PointerUp(now + 0.1));
+    }
+
+    /// A drag from one screen fraction to another (origin top-left) over `seconds`, held still
+    /// for a moment at the end so that nothing glides on after the release.
+    void Drag(glm::vec2 from, glm::vec2 to, double seconds)
+    {
+        const double now = Now();
+        m_Input->Push(engine::TimelineEvent::PointerDown(now, from));
+        m_Input->Push(engine::TimelineEvent::PointerMove(now + seconds, to));
+        m_Input->Push(engine::TimelineEvent::PointerMove(now + seconds + 0.3, to));
+        m_Input->Push(engine::TimelineEvent::PointerUp(now + seconds + 0.35));
     }
 
     /// A tap on the middle of a UI object found by its path from the scene root ("A/B/C"), as
@@ -118,6 +135,36 @@ public:
         m_Input->Push(engine::TimelineEvent::PointerUp(now));
         return true;
     }
+
+    engine::World& World() { return m_App->GetWorld(); }
+
+    /// The path of the ad's close control, wherever the overlay keeps it; empty without an ad up.
+    std::string AdClosePath() const
+    {
+        engine::GameObject* overlay = m_App->GetWorld().Find(engine::AdOverlay::ObjectName);
+        const engine::Transform* close =
+            overlay ? FindByName(overlay->GetTransform(), engine::AdOverlay::CloseButtonName) : nullptr;
+        return close ? close->GetGameObject().Path() : std::string();
+    }
+
+    /// A key pressed now and let go a tenth later, from the scripted timeline as from a keyboard.
+    void PressKey(engine::Key key)
+    {
+        const double now = Now();
+        m_Input->Push(engine::TimelineEvent::ForKey(now, key, true));
+        m_Input->Push(engine::TimelineEvent::ForKey(now + 0.1, key, false));
+    }
+
+    /// Plays a timeline file instead (its times count from the start of the run).
+    void Play(const std::filesystem::path& timeline)
+    {
+        auto source = engine::ScriptedInputSource::FromFile(timeline);
+        m_Input = source.get();
+        engine::Input::SetSource(std::move(source));
+    }
+
+    /// The scripted input, to push timeline events onto.
+    engine::ScriptedInputSource& Input() { return *m_Input; }
 
     /// Seconds on the pointer's clock (real time, which goes on while an ad pauses the game).
     double Now() const { return m_App->GetWorld().GetClock().UnscaledTime; }
@@ -142,6 +189,14 @@ public:
     }
 
 private:
+    static const engine::Transform* FindByName(const engine::Transform& from, const std::string& name)
+    {
+        if (from.GetGameObject().Name() == name) return &from;
+        for (const engine::Transform* child : from.Children())
+            if (const engine::Transform* found = FindByName(*child, name)) return found;
+        return nullptr;
+    }
+
     std::filesystem::path m_TraceFile;
     std::unique_ptr<TraceObserver> m_Trace;
     std::unique_ptr<engine::Application> m_App;

@@ -17,7 +17,7 @@ struct RunResult
 inline std::string GameBinary()
 {
     const char* bin = std::getenv("GOALRUSH_BIN");
-    return bin ? bin : "build/release/goalrush";
+    return bin ? bin : GOALRUSH_GAME_BINARY;
 }
 
 inline std::filesystem::path ScratchFolder(const std::string& name)

@@ -159,6 +159,27 @@ TEST(KickSceneTest, WithNoKeeperAStrokeEndingInsideTheGoalMouthScoresFromAnyStar
     }
 }
 
+// A low shot along the ground from the ball resting at his feet: the kick is heard once, and the
+// ground it was resting on adds no thud of its own right after.
+TEST(KickSceneTest, OneKickSoundsOnce)
+{
+    GameRun run(ScratchFolder("kick-once"));
+    RunToKicking(run);
+    Stroke(run, {0.5f, 0.8f}, {0.56f, 0.78f});
+    run.Run(3.0);
+    const auto kicks = run.Lines("kick");
+    ASSERT_EQ(kicks.size(), 1u);
+    const double kicked = kicks[0]["t"].get<double>();
+    int thuds = 0;
+    for (const auto& sound : run.Lines("sound"))
+    {
+        const double t = sound["t"].get<double>();
+        if (t >= kicked && t < kicked + 0.5 && sound["clip"].get<std::string>().rfind("Kick_", 0) == 0)
+            ++thuds;
+    }
+    EXPECT_EQ(thuds, 1);
+}
+
 TEST(KickSceneTest, AShotOverTheBarIsLostWhenTheNoGoalTimeRunsOut)
 {
     GameRun run(ScratchFolder("kick-miss"));

@@ -4,6 +4,7 @@
 #include "economy/SkinData.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/ui/TextLabel.h"
 #include "game/GameManager.h"
 #include "game/SaveManager.h"
@@ -47,6 +48,25 @@ void SaveLevel(const std::filesystem::path& data, int level)
     engine::Prefs::Close();
 }
 } // namespace
+
+TEST(LevelLoopTest, EveryHeadlessFrameIsDrawnByTheNullRendererAndEndsWithTheFrameEndEvent)
+{
+    GameRun run(ScratchFolder("null-renderer"));
+    const auto* renderer = dynamic_cast<const engine::NullRenderer*>(run.App().GetRenderer());
+    ASSERT_NE(renderer, nullptr);
+    struct Counter
+    {
+        void Count() { ++Ends; }
+        int Ends = 0;
+    } counter;
+    run.App().OnFrameEnd().Add(engine::Delegate<void()>(&counter, &Counter::Count));
+    const std::int64_t before = renderer->Frames();
+    for (int i = 0; i < 12; ++i)
+        run.Frame();
+    run.App().OnFrameEnd().Remove(engine::Delegate<void()>(&counter, &Counter::Count));
+    EXPECT_EQ(renderer->Frames() - before, 12);
+    EXPECT_EQ(counter.Ends, 12);
+}
 
 TEST(LevelLoopTest, ATapOnThePitchStartsTheLevelWithTheStartSoundAndATapOnTheHudDoesNot)
 {

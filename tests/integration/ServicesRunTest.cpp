@@ -1,7 +1,5 @@
 #include "GameRun.h"
 #include "Harness.h"
-#include "engine/core/Transform.h"
-#include "engine/sdk/AdOverlay.h"
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -39,22 +37,6 @@ std::vector<std::string> Secrets()
     return secrets;
 }
 
-engine::Transform* FindByName(engine::Transform& from, const std::string& name)
-{
-    if (from.GetGameObject().Name() == name) return &from;
-    for (engine::Transform* child : from.Children())
-        if (engine::Transform* found = FindByName(*child, name)) return found;
-    return nullptr;
-}
-
-/// The path of the ad's close control, wherever the overlay keeps it; empty without an ad up.
-std::string AdClosePath()
-{
-    engine::GameObject* overlay = engine::World::Current()->Find(engine::AdOverlay::ObjectName);
-    engine::Transform* close =
-        overlay ? FindByName(overlay->GetTransform(), engine::AdOverlay::CloseButtonName) : nullptr;
-    return close ? close->GetGameObject().Path() : std::string();
-}
 } // namespace
 
 TEST(ServicesRunTest, AFirstRunAsksForConsentThenStartsTheServicesAndShowsTheFirstInterstitial)
@@ -89,7 +71,7 @@ TEST(ServicesRunTest, AFirstRunAsksForConsentThenStartsTheServicesAndShowsTheFir
 
     // The player closes the ad when its close control appears; the next one is loaded at once.
     run.Run(3.5);
-    ASSERT_TRUE(run.TapObject(AdClosePath()));
+    ASSERT_TRUE(run.TapObject(run.AdClosePath()));
     run.Run(0.5);
     const auto after = AdSteps(run, "interstitial");
     ASSERT_GE(after.size(), 5u);
@@ -122,7 +104,7 @@ TEST(ServicesRunTest, NoKeyOrAdUnitIdentifierAppearsInTheTrace)
     run.Run(0.3);
     ASSERT_TRUE(run.TapObject(Accept));
     run.Run(5.0);
-    run.TapObject(AdClosePath());
+    run.TapObject(run.AdClosePath());
     run.Run(1.0);
     ASSERT_FALSE(run.Lines("ad").empty());
     ASSERT_EQ(Secrets().size(), 4u);

@@ -175,7 +175,8 @@ void SdlWindow::PumpEvents(WindowListener& listener, bool feedInput)
             if (event.key.repeat) break;
             if (event.key.keysym.sym == SDLK_F11)
                 ToggleFullscreen();
-            else if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)
+            else if ((event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) &&
+                     !feedInput)
                 listener.OnBack();
             break;
         default:

@@ -218,7 +218,7 @@ void CanvasWindow::PumpEvents(WindowListener& listener, bool feedInput)
             m_Focused = focused;
             listener.OnFocus(focused);
         }
-        else if (event.Type == Kind::KeyDown && event.KeyCode == Key::Escape)
+        else if (event.Type == Kind::KeyDown && event.KeyCode == Key::Escape && !feedInput)
             listener.OnBack();
         if (feedInput && m_Input) m_Input->Feed(event);
     }

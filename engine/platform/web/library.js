@@ -98,14 +98,6 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
-  // A line for the player: what stopped the game, or what it cannot do in this browser.
-  goalrush_show_message: function(text) {
-    var box = document.getElementById('message');
-    if (!box) return;
-    box.textContent = UTF8ToString(text);
-    box.hidden = false;
-  },
-
   // The first frame is on the canvas: the loading note goes, and tests read the time it took.
   goalrush_first_frame: function() {
     window.goalrushFirstFrame = performance.now();

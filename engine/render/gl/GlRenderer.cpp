@@ -583,10 +583,16 @@ struct GlRenderer::State
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        if (list) DrawStreamed(camera, *list, true);
+        if (list) DrawStreamed(camera, *list, StreamPass::Shadows);
         glDisable(GL_CULL_FACE);
         DrawMeshes(Transparent);
-        if (list) DrawStreamed(camera, *list, false);
+        if (list)
+        {
+            DrawStreamed(camera, *list, StreamPass::World);
+            glDisable(GL_DEPTH_TEST);
+            DrawStreamed(camera, *list, StreamPass::Overlay);
+            glEnable(GL_DEPTH_TEST);
+        }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         glDisable(GL_SCISSOR_TEST);
@@ -729,26 +735,40 @@ struct GlRenderer::State
     // -----------------------------------------------------------------------------------------
     // Streamed geometry
 
-    /// Shadow discs (`shadows`), or lines and trails in the world.
-    void DrawStreamed(const Camera& camera, const RenderList& list, bool shadows)
+    enum class StreamPass
+    {
+        Shadows,
+        World,   ///< lines and trails among the scene's objects
+        Overlay, ///< lines drawn over the whole scene
+    };
+
+    /// Shadow discs, lines and trails in the world, or the lines that go over it.
+    void DrawStreamed(const Camera& camera, const RenderList& list, StreamPass pass)
     {
         StreamVertices.clear();
         StreamDraws.clear();
+        const bool shadows = pass == StreamPass::Shadows;
         if (shadows)
             BuildShadows(camera, list);
         else
         {
+            const bool overlay = pass == StreamPass::Overlay;
             for (const LineRenderer* line : list.LineRenderers)
-                if (camera.DrawsLayer(line->GetGameObject().Layer()) && !OnCanvas(*line)) BuildLine(*line);
-            for (const TrailRenderer* trail : list.TrailRenderers)
-                if (camera.DrawsLayer(trail->GetGameObject().Layer()) && !OnCanvas(*trail))
-                    BuildTrail(*trail);
+                if (line->Overlay() == overlay && camera.DrawsLayer(line->GetGameObject().Layer()) &&
+                    !OnCanvas(*line))
+                    BuildLine(*line);
+            if (!overlay)
+                for (const TrailRenderer* trail : list.TrailRenderers)
+                    if (camera.DrawsLayer(trail->GetGameObject().Layer()) && !OnCanvas(*trail))
+                        BuildTrail(*trail);
         }
         if (StreamDraws.empty()) return;
         Stream.Upload(StreamVertices.data(), StreamVertices.size() * sizeof(StreamVertex), nullptr, 0);
         glUseProgram(SimpleProgram.Id());
         glUniformMatrix4fv(SimpleU.ViewProjection, 1, GL_FALSE, glm::value_ptr(ViewProjection));
-        glUniform4fv(SimpleU.Fog, 1, glm::value_ptr(Fog));
+        // What goes over the scene is not part of it: no fog either.
+        const glm::vec4 fog = pass == StreamPass::Overlay ? glm::vec4(0.0f) : Fog;
+        glUniform4fv(SimpleU.Fog, 1, glm::value_ptr(fog));
         glUniform3fv(SimpleU.FogColor, 1, glm::value_ptr(FogColor));
         glUniform3fv(SimpleU.CameraPosition, 1, glm::value_ptr(CameraPosition));
         glActiveTexture(GL_TEXTURE0);

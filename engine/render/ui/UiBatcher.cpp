@@ -113,7 +113,7 @@ void UiBatcher::BuildOnce(const EventSystem& events)
 void UiBatcher::Walk(const RectTransform& rect, Context context)
 {
     const GameObject& object = rect.GetGameObject();
-    if (!object.ActiveSelf()) return;
+    if (!object.ActiveSelf() || object.IsDestroyRequested()) return;
     if (const Graphic* graphic = FindUiComponent<Graphic>(object); graphic && graphic->IsEnabled())
     {
         if (const auto* image = dynamic_cast<const Image*>(graphic))
@@ -278,7 +278,7 @@ void UiBatcher::AddText(const TextLabel& label, const Context& context)
     const TextLayout& layout = label.Layout();
     const glm::mat4& toScreen = label.GetTransform().LocalToWorldMatrix();
     const float scale = PixelsPerUnit(toScreen);
-    const float fontSize = label.FontSize();
+    const float fontSize = layout.FontSize;
     if (fontSize * scale < 0.5f) return;
     // Rasterised at the size it shows on screen, so that glyphs map texel to pixel.
     const int rasterSize =

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/eventbus/ActionList.h"
 #include "core/eventbus/Bind.h"
+#include "core/eventbus/EventKey.h"
 #include "core/eventbus/InvokableAction.h"
 #include "core/eventbus/RaiseState.h"
 #include "engine/core/Delegate.h"
@@ -53,6 +54,15 @@ public:
         Subscribe(obj, eventName, Bind(receiver, method));
     }
 
+    /// Subscribes a member function that takes exactly the key's argument types; any other
+    /// member function does not compile.
+    template <class... Args, class Receiver, class Method>
+    requires std::is_same_v < typename MethodTraits<Method>::Signature,
+    void(Args...) > static void Subscribe(EventKey<Args...> key, Receiver* receiver, Method method)
+    {
+        Subscribe(key.Name, Bind(receiver, method));
+    }
+
     /// Removes the earliest entry of the name equal to `action`; entries of another shape are passed over.
     template <class... Args>
     static void Unsubscribe(std::string_view eventName, const Callback<Args...>& action)
@@ -81,6 +91,19 @@ public:
     static void Unsubscribe(const void* obj, std::string_view eventName, Receiver* receiver, Method method)
     {
         Unsubscribe(obj, eventName, Bind(receiver, method));
+    }
+
+    template <class... Args, class Receiver, class Method>
+    requires std::is_same_v < typename MethodTraits<Method>::Signature,
+    void(Args...) > static void Unsubscribe(EventKey<Args...> key, Receiver* receiver, Method method)
+    {
+        Unsubscribe(key.Name, Bind(receiver, method));
+    }
+
+    /// Raises the key's event with its own argument types (values convert to them).
+    template <class... Args> static void Execute(EventKey<Args...> key, std::type_identity_t<Args>... args)
+    {
+        Execute<Args...>(key.Name, args...);
     }
 
     /// Calls the name's callbacks taking exactly `Args...`, latest first. Allocates nothing.

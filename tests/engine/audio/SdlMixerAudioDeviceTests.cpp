@@ -5,7 +5,13 @@
 #include "engine/audio/SdlMixerAudioDevice.h"
 #include "engine/core/World.h"
 #include <SDL.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <vector>
 
 using engine::AudioClip;
 using engine::AudioDevice;
@@ -112,4 +118,51 @@ TEST_F(SdlMixerAudioDeviceTest, AClipGoingAwayWhilePlayingIsSilenced)
     source.SetClip(nullptr);
     clip.reset();
     EXPECT_FALSE(source.IsPlaying());
+}
+
+// SDL's "disk" output writes the mix to a file: eight loud sounds at once, whose plain sum is far
+// past full scale, reach it below full scale and still loud.
+TEST(SdlMixerAudioDeviceOutput, OverlappingSoundsNeverClip)
+{
+    const fs::path file = fs::temp_directory_path() / ("goalrush-mix-" + std::to_string(::getpid()) + ".raw");
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "disk", SDL_HINT_OVERRIDE);
+    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    AudioDevice::Set(nullptr);
+    std::unique_ptr<SdlMixerAudioDevice> device = SdlMixerAudioDevice::Open();
+    if (!device)
+    {
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        GTEST_SKIP() << "SDL cannot write its output to a file here";
+    }
+    ASSERT_EQ(device->Format(), AUDIO_F32SYS) << "mixed in floats, where a sum can pass full scale";
+    AudioDevice::Set(std::move(device));
+    {
+        engine::AssetDatabase database(fs::path(GOALRUSH_SOURCE_DIR) / "tests" / "fixtures");
+        const AudioClip* tone = database.Load<AudioClip>("audio/Tone");
+        ASSERT_NE(tone, nullptr);
+        float tonePeak = 0.0f;
+        for (const std::int16_t sample : tone->Samples())
+            tonePeak = std::max(tonePeak, std::abs(static_cast<float>(sample)) / 32768.0f);
+        ASSERT_GT(8.0f * tonePeak, 1.5f);
+        engine::World world;
+        AudioSource& source = world.CreateGameObject("Loud").AddComponent<AudioSource>();
+        for (int i = 0; i < 8; ++i)
+            source.PlayOneShot(*tone, 1.0f);
+        SDL_Delay(300);
+        AudioDevice::Set(nullptr);
+    }
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    ::unsetenv("SDL_DISKAUDIOFILE");
+
+    std::ifstream in(file, std::ios::binary);
+    std::vector<float> samples;
+    for (float sample = 0.0f; in.read(reinterpret_cast<char*>(&sample), sizeof sample);)
+        samples.push_back(sample);
+    fs::remove(file);
+    ASSERT_FALSE(samples.empty());
+    float peak = 0.0f;
+    for (const float sample : samples)
+        peak = std::max(peak, std::abs(sample));
+    EXPECT_LT(peak, 1.0f);
+    EXPECT_GT(peak, 0.5f) << "limited, not silenced";
 }

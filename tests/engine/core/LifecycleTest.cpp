@@ -389,3 +389,43 @@ TEST_F(LifecycleTest, ShutdownSendsQuitToActiveComponentsThenDestroysEverything)
     EXPECT_EQ(m_World.ObjectCount(), 0u);
     EXPECT_TRUE(m_World.IsShuttingDown());
 }
+
+namespace
+{
+/// Notes each engine phase it is called from.
+struct PhaseProbe
+{
+    void Input() { g_Calls.push_back("Input"); }
+    void UiEvents() { g_Calls.push_back("UiEvents"); }
+    void Callbacks() { g_Calls.push_back("Callbacks"); }
+    void Physics() { g_Calls.push_back("Physics"); }
+    void Tweens() { g_Calls.push_back("Tweens"); }
+    void Animation() { g_Calls.push_back("Animation"); }
+    void Layout() { g_Calls.push_back("Layout"); }
+    void Render() { g_Calls.push_back("Render"); }
+};
+} // namespace
+
+TEST_F(LifecycleTest, AFrameRunsItsPhasesInFrameOrderWhoeverSubscribedFirstThenDestroys)
+{
+    PhaseProbe probe;
+    // Subscribed back to front: the frame's order must not follow the order of subscription.
+    m_World.Phase(FramePhase::Render).Add(Delegate<void()>(&probe, &PhaseProbe::Render));
+    m_World.Phase(FramePhase::Layout).Add(Delegate<void()>(&probe, &PhaseProbe::Layout));
+    m_World.Phase(FramePhase::Animation).Add(Delegate<void()>(&probe, &PhaseProbe::Animation));
+    m_World.Phase(FramePhase::Tweens).Add(Delegate<void()>(&probe, &PhaseProbe::Tweens));
+    m_World.Phase(FramePhase::Physics).Add(Delegate<void()>(&probe, &PhaseProbe::Physics));
+    m_World.Phase(FramePhase::Callbacks).Add(Delegate<void()>(&probe, &PhaseProbe::Callbacks));
+    m_World.Phase(FramePhase::UiEvents).Add(Delegate<void()>(&probe, &PhaseProbe::UiEvents));
+    m_World.Phase(FramePhase::Input).Add(Delegate<void()>(&probe, &PhaseProbe::Input));
+    UpdateAction& action = m_World.CreateGameObject("A").AddComponent<UpdateAction>();
+    Recorder& recorder = m_World.CreateGameObject("R").AddComponent<Recorder>();
+    m_World.Step(0.0);
+    action.Action = [&] { action.GetWorld().Destroy(recorder.GetGameObject()); };
+    g_Calls.clear();
+
+    m_World.Step(0.02);
+    EXPECT_EQ(g_Calls, (Calls{"Input", "UiEvents", "Callbacks", "R.FixedUpdate", "Physics", "A.Update",
+                              "R.Update", "Tweens", "Animation", "R.LateUpdate", "Layout", "Render",
+                              "R.OnDisable", "R.OnDestroy"}));
+}

@@ -105,6 +105,32 @@ TEST_F(SdlInputTest, MouseButtonsAndMotionInBottomLeftPixels)
     EXPECT_EQ(Input::TouchCount(), 0);
 }
 
+// A mouse moved with its button up (from an ad's close button over to the pitch, say) is not
+// dragging, and a press starts its drag afresh even when the hover came in the same frame.
+TEST_F(SdlInputTest, HoverIsNotADragAndAPressStartsAfresh)
+{
+    MouseMotion(100, 500);
+    MouseMotion(300, 500);
+    Step();
+    EXPECT_EQ(Input::PointerDelta(), glm::vec2(0.0f));
+    EXPECT_EQ(Input::GetAxisRaw("Mouse X"), 0.0f);
+    EXPECT_EQ(Input::MousePosition(), glm::vec2(300.0f, 460.0f)) << "the pointer still follows the mouse";
+
+    MouseMotion(400, 500);
+    MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 400, 500);
+    MouseMotion(420, 500);
+    Step();
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_EQ(Input::PointerDelta(), glm::vec2(20.0f, 0.0f)) << "only the movement after the press";
+
+    MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 430, 500);
+    Step();
+    EXPECT_EQ(Input::PointerDelta(), glm::vec2(10.0f, 0.0f)) << "up to the release";
+    MouseMotion(100, 500);
+    Step();
+    EXPECT_EQ(Input::PointerDelta(), glm::vec2(0.0f));
+}
+
 TEST_F(SdlInputTest, MouseEventsMadeFromTouchesAreNotCountedTwice)
 {
     Finger(SDL_FINGERDOWN, 42, 0.5f, 0.5f);
@@ -170,9 +196,11 @@ TEST_F(SdlInputTest, KeysByPositionWithoutRepeatsAndReleasedOnFocusLoss)
 {
     KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_D);
     KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F11);
+    KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_AC_BACK);
     Step();
     EXPECT_TRUE(Input::GetKeyDown(Key::D));
     EXPECT_TRUE(Input::GetKeyDown(Key::F11));
+    EXPECT_TRUE(Input::GetKeyDown(Key::Escape)) << "a phone's back key is Escape";
     EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 1.0f);
 
     KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_D, true);

@@ -253,6 +253,23 @@ TEST_P(GlRendererTest, LineRendererPointsAppearOnScreen)
     ExpectColor(pixels, ScreenOf({0, -1, 8}), {0, 0, 0}, 2, "below the line");
 }
 
+// A stroke drawn on a plane that runs behind the pitch and the players still shows whole when it
+// goes over the scene; an ordinary line there is hidden by what stands in front of it.
+TEST_P(GlRendererTest, AnOverlayLineShowsOverWhatStandsInFrontOfIt)
+{
+    Cube({0, 0, 5}, {0, 0, 1, 1}).GetTransform().SetLocalScale({6, 6, 1});
+    LineRenderer& line = m_World.CreateGameObject("Line").AddComponent<LineRenderer>();
+    line.SetPositionCount(2);
+    line.SetPosition(0, {-2, 0, 8});
+    line.SetPosition(1, {2, 0, 8});
+    line.SetWidth(0.4f, 0.4f);
+    line.SetColors({1, 1, 0, 1}, {1, 1, 0, 1});
+    ExpectColor(Draw(), ScreenOf({0, 0, 8}), {0, 0, 1}, 3, "hidden behind the wall");
+    line.SetOverlay(true);
+    ExpectColor(Draw(), ScreenOf({0, 0, 8}), {1, 1, 0}, 3, "over the wall");
+    ExpectColor(m_Pixels, ScreenOf({-1.5f, 0, 8}), {1, 1, 0}, 3, "all along");
+}
+
 TEST_P(GlRendererTest, TrailFollowsItsObjectUntilClearedOrStopped)
 {
     GameObject& object = m_World.CreateGameObject("Trail");

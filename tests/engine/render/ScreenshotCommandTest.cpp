@@ -11,7 +11,7 @@ namespace
 std::string Binary()
 {
     const char* bin = std::getenv("GOALRUSH_BIN");
-    return bin ? bin : "build/release/goalrush";
+    return bin ? bin : GOALRUSH_GAME_BINARY;
 }
 } // namespace
 
@@ -28,8 +28,9 @@ TEST(ScreenshotCommandTest, WritesAPortraitPngOfTheSceneWithGlAndGles)
     {
         const std::filesystem::path file = dir / "shot.png";
         std::filesystem::remove(file);
-        const std::string command = Binary() + " --content content --data " + (dir / "data").string() +
-                                    " --screenshot " + file.string() + " --at 0.5" + dialect + " 2>/dev/null";
+        const std::string command = Binary() + " --content " GOALRUSH_SOURCE_DIR "/content --data " +
+                                    (dir / "data").string() + " --screenshot " + file.string() + " --at 0.5" +
+                                    dialect + " 2>/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         int width = 0, height = 0, channels = 0;
         stbi_uc* pixels = stbi_load(file.string().c_str(), &width, &height, &channels, 4);

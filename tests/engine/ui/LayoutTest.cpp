@@ -1,11 +1,14 @@
 #include "UiFixture.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/ColumnFitter.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include <algorithm>
 
 using namespace engine;
 
@@ -171,4 +174,46 @@ TEST_F(LayoutTest, GroupsAndLabelsReportPreferredSizesToParents)
     EXPECT_NEAR(caption.Size().x, label.PreferredSize().x, 1e-3f);
     EXPECT_GT(caption.Size().y, 0.0f);
     EXPECT_NEAR(column.PreferredSize(1), 5 + 80 + 10 + caption.Size().y + 5, 1e-3f);
+}
+
+TEST_F(LayoutTest, AColumnSpansItsParentUntilTooWideThenKeepsItsShapeInTheMiddle)
+{
+    // A sheet below a 100-unit bar: the fitter takes the width, the authored height stays.
+    RectTransform& column = MakeRect("Column", m_Container, {0, 0}, {0.5f, 1.0f}, {0, -100}, {0, -100});
+    column.SetAnchors({0, 0}, {1, 1});
+    column.GetGameObject().AddComponent<ColumnFitter>().SetMaxAspect(0.75f);
+    struct Case
+    {
+        glm::vec2 Parent;
+        float Width;
+    };
+    for (const Case& c : {Case{{600, 400}, 300}, Case{{200, 400}, 200}, Case{{300, 400}, 300}})
+    {
+        SCOPED_TRACE(testing::Message() << c.Parent.x << " x " << c.Parent.y);
+        m_Container.SetSizeDelta(c.Parent);
+        Frame();
+        EXPECT_EQ(InParent(column), (Rect{{-c.Width / 2, -c.Parent.y / 2}, {c.Width, c.Parent.y - 100}}));
+    }
+}
+
+TEST_F(LayoutTest, AnObjectDestroyedThisFrameIsGoneForLayoutHitsAndDrawingAtOnce)
+{
+    auto& group = m_Container.GetGameObject().AddComponent<HorizontalLayoutGroup>();
+    RectTransform& old = Child("Old", {100, 50});
+    auto& oldImage = old.GetGameObject().AddComponent<Image>();
+    RectTransform& replacement = Child("New", {100, 50});
+    replacement.GetGameObject().AddComponent<Image>();
+    group.SetChildAlignment(TextAnchor::MiddleLeft);
+    Frame();
+    ASSERT_EQ(InParent(replacement).Min.x, -200.0f);
+
+    // Replaced within a frame, as the progress bar rebuilds: the old one goes at the frame's end.
+    m_World.Destroy(old.GetGameObject());
+    m_Canvas.UpdateLayout();
+    EXPECT_EQ(InParent(replacement).Min.x, -300.0f) << "the new child takes the old one's place at once";
+    std::vector<UiDrawItem> drawn;
+    m_Canvas.CollectDrawList(drawn);
+    EXPECT_TRUE(
+        std::none_of(drawn.begin(), drawn.end(), [&](const UiDrawItem& d) { return d.Source == &oldImage; }));
+    EXPECT_EQ(m_Canvas.Raycast(old.ScreenRect().Center()), replacement.GetGameObject().GetComponent<Image>());
 }

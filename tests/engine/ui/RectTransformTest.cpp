@@ -91,6 +91,38 @@ TEST_F(RectTransformTest, ScaleFactorBlendsWidthAndHeightInLogSpace)
         << "a zero reference must not divide by zero";
 }
 
+TEST_F(RectTransformTest, ExpandKeepsTheWholeReferenceOnScreenAndShrinkFillsTheScreenWithIt)
+{
+    struct Case
+    {
+        glm::vec2 Screen;
+        float Expand;
+        float Shrink;
+    };
+    // A tall phone, the reference, a tablet and a landscape window.
+    const Case cases[] = {{{1080, 2400}, 1.0f, 1.25f},
+                          {{540, 960}, 0.5f, 0.5f},
+                          {{1536, 2048}, 2048.0f / 1920.0f, 1536.0f / 1080.0f},
+                          {{1920, 1080}, 1080.0f / 1920.0f, 1920.0f / 1080.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.Screen.x << "x" << c.Screen.y);
+        const float expand =
+            Canvas::ScaleFactorFor(c.Screen, {1080, 1920}, Canvas::ScreenMatchMode::Expand, 0.0f);
+        const float shrink =
+            Canvas::ScaleFactorFor(c.Screen, {1080, 1920}, Canvas::ScreenMatchMode::Shrink, 0.0f);
+        EXPECT_NEAR(expand, c.Expand, 1e-5f);
+        EXPECT_NEAR(shrink, c.Shrink, 1e-5f);
+        const glm::vec2 expanded = c.Screen / expand;
+        EXPECT_GE(expanded.x, 1080.0f - 0.01f);
+        EXPECT_GE(expanded.y, 1920.0f - 0.01f);
+    }
+    EXPECT_NEAR(
+        Canvas::ScaleFactorFor({1920, 1080}, {1080, 1920}, Canvas::ScreenMatchMode::MatchWidthOrHeight, 1.0f),
+        0.5625f, 1e-5f)
+        << "the blend stays what it was";
+}
+
 TEST_F(RectTransformTest, MovingTheTransformBecomesTheAnchoredPositionAndSurvivesLayout)
 {
     Canvas& canvas = MakeCanvas();

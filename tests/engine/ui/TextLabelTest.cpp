@@ -167,3 +167,26 @@ TEST_F(TextLabelTest, RelayoutFollowsTextAndRectangleChanges)
     EXPECT_TRUE(label.Layout().Lines.empty());
     EXPECT_EQ(label.PreferredSize(), glm::vec2(0.0f));
 }
+
+TEST_F(TextLabelTest, ALabelWithASmallestSizeShrinksToFitItsBoxAndNoFurther)
+{
+    TextLabel& label = Label("12345", {400, 60}, TextAnchor::MiddleCenter);
+    label.SetMinFontSize(20);
+    Frame();
+    EXPECT_EQ(label.Layout().FontSize, 40.0f) << "it fits as it is";
+
+    label.SetText("12345678901234567890");
+    Frame();
+    const TextLayout& shrunk = label.Layout();
+    EXPECT_LT(shrunk.FontSize, 40.0f);
+    EXPECT_GE(shrunk.FontSize, 20.0f);
+    EXPECT_LE(shrunk.Size.x, 400.0f);
+    EXPECT_LE(label.GetFont().MeasureWidth("12345678901234567890", shrunk.FontSize), 400.0f);
+
+    label.SetText(std::string(60, '8'));
+    Frame();
+    EXPECT_EQ(label.Layout().FontSize, 20.0f) << "never below the smallest size, even if it overflows";
+    label.SetMinFontSize(0);
+    Frame();
+    EXPECT_EQ(label.Layout().FontSize, 40.0f) << "without a smallest size it never shrinks";
+}

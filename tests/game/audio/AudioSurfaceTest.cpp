@@ -102,3 +102,44 @@ TEST_F(AudioSurfaceTest, ABallBouncingOnTheSurfacePlaysOncePerBounce)
     for (const auto& play : m_Run.Audio().Plays())
         EXPECT_EQ(play.Clip, "Post");
 }
+
+// The ground only thuds when the ball comes down on it: one that rests on it (the carried ball at
+// the kick) and is kicked along it makes no second sound after the kick's own.
+TEST_F(AudioSurfaceTest, ASurfaceWithAnImpactSpeedSoundsForLandingsNotForAKickAlongIt)
+{
+    engine::GameObject* ground = gametest::Build(m_World, m_Assets,
+                                                 {{"name", "Ground"},
+                                                  {"position", {0, -0.5, 0}},
+                                                  {"components",
+                                                   {{{"type", "BoxCollider"}, {"size", {20, 1, 20}}},
+                                                    {{"type", "AudioSurface"},
+                                                     {"m_ClipSetData", {{"asset", "Audio/Ground"}}},
+                                                     {"m_MinImpactSpeed", 1.0}}}}});
+    ASSERT_NE(ground, nullptr);
+    const auto ballAt = [&](float height)
+    {
+        return gametest::Build(m_World, m_Assets,
+                               {{"name", "Ball"},
+                                {"position", {5, height, 0}},
+                                {"components",
+                                 {{{"type", "Ball"}, {"m_MainCollider", {{"ref", "."}}}},
+                                  {{"type", "Rigidbody"}, {"mass", 1.25}, {"isKinematic", true}},
+                                  {{"type", "SphereCollider"}, {"radius", 0.11}}}}});
+    };
+
+    engine::GameObject* resting = ballAt(0.11f);
+    gametest::StepSeconds(m_World, 0.1);
+    m_Run.Audio().ClearRecords();
+    Ball* kicked = resting->GetComponent<Ball>();
+    kicked->SetRigidbodyActive(true);
+    kicked->AddForce({0.0f, 0.0f, 15.0f}, engine::ForceMode::Impulse);
+    gametest::StepSeconds(m_World, 0.5);
+    EXPECT_TRUE(m_Run.Audio().Plays().empty()) << "kicked along the ground it was resting on";
+    m_World.DestroyImmediate(*resting);
+
+    engine::GameObject* dropped = ballAt(1.5f);
+    dropped->GetComponent<Ball>()->SetRigidbodyActive(true);
+    gametest::StepSeconds(m_World, 1.0);
+    ASSERT_FALSE(m_Run.Audio().Plays().empty()) << "a landing from a metre and a half";
+    EXPECT_EQ(m_Run.Audio().Plays()[0].Clip, "Kick_2");
+}

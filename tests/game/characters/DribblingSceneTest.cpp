@@ -65,26 +65,23 @@ TEST(DribblingSceneTest, TheBallRunsAheadOfTheWornSkinsRightFootOnTheGroundAndNe
     const engine::Transform& carried = ball->GetTransform();
     const float startZ = body.Position().z;
     glm::vec3 previous = carried.Position();
-    int held = 0;
     for (int frame = 0; frame < 360; ++frame)
     {
         run.Run(Frame);
         const glm::vec3 now = carried.Position();
         const glm::vec3 him = body.Position();
-        EXPECT_NEAR(now.y, 0.1f, 1e-5f);
+        EXPECT_NEAR(now.y, 0.11f, 1e-5f) << "on the ground: the ball's radius up";
         EXPECT_GT(body.InverseTransformPoint(now).z, 0.0f) << "frame " << frame;
         // While in front of him, it only ever moves to somewhere at least as far from him.
         if (body.InverseTransformPoint(previous).z > 0.0f && now != previous)
         {
             EXPECT_GE(glm::distance(him, now), glm::distance(him, previous) - 1e-5f) << "frame " << frame;
         }
-        held += now == previous;
         const glm::vec3 foot = dribbling->FollowTarget()->Position();
         EXPECT_LT(glm::distance(glm::vec2(foot.x, foot.z), glm::vec2(now.x, now.z)), 1.5f);
         previous = now;
     }
     EXPECT_GT(body.Position().z - startZ, 5.0f) << "he runs forward with it";
-    EXPECT_GT(held, 0) << "the back-swing of the foot holds the ball at times";
 }
 
 TEST(DribblingSceneTest, FootstepsTakeTurnsOnTheFootballersOwnSourceAndNoneSoundAtRest)

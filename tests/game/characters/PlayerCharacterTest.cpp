@@ -235,7 +235,7 @@ TEST_F(PlayerCharacterTest, AnimationEventsReachTheGlobalBusWithoutArgument)
         void On() { ++*Raised; }
     } counter{&raised};
     eventbus::EventHandler::Subscribe(Events::OnAnimatorKickStart, &counter, &Counter::On);
-    Player().AnimatorMonitor()->ExecuteEvent(Events::OnAnimatorKickStart);
+    Player().AnimatorMonitor()->ExecuteEvent(Events::OnAnimatorKickStart.Name);
     eventbus::EventHandler::Unsubscribe(Events::OnAnimatorKickStart, &counter, &Counter::On);
     EXPECT_EQ(raised, 1);
 }

@@ -97,8 +97,8 @@ TEST_F(EventHandlerTest, CallsLatestSubscriptionFirst)
 
 TEST_F(EventHandlerTest, RaiseReachesOnlyCallbacksOfExactlyItsArgumentTypes)
 {
-    EventHandler::Subscribe(Events::OnGoalResult, &m_A, &Listener::OnFlag);
-    EventHandler::Subscribe(Events::OnGoalResult, &m_B, &Listener::OnVector);
+    EventHandler::Subscribe(Events::OnGoalResult.Name, &m_A, &Listener::OnFlag);
+    EventHandler::Subscribe(Events::OnGoalResult.Name, &m_B, &Listener::OnVector);
 
     struct Case
     {
@@ -107,17 +107,17 @@ TEST_F(EventHandlerTest, RaiseReachesOnlyCallbacksOfExactlyItsArgumentTypes)
         Log Expected;
     };
     const Case cases[] = {
-        {"no argument", [] { EventHandler::Execute(Events::OnGoalResult); }, {}},
+        {"no argument", [] { EventHandler::Execute(Events::OnGoalResult.Name); }, {}},
         {"vector",
-         [] { EventHandler::Execute(Events::OnGoalResult, glm::vec3(1, 2, 3)); },
+         [] { EventHandler::Execute(Events::OnGoalResult.Name, glm::vec3(1, 2, 3)); },
          {"B:1.000000,2.000000,3.000000"}},
         {"int converts to bool but is another type",
-         [] { EventHandler::Execute(Events::OnGoalResult, 1); },
+         [] { EventHandler::Execute(Events::OnGoalResult.Name, 1); },
          {}},
-        {"two flags", [] { EventHandler::Execute(Events::OnGoalResult, true, true); }, {}},
-        {"flag", [] { EventHandler::Execute(Events::OnGoalResult, true); }, {"A:goal"}},
+        {"two flags", [] { EventHandler::Execute(Events::OnGoalResult.Name, true, true); }, {}},
+        {"flag", [] { EventHandler::Execute(Events::OnGoalResult.Name, true); }, {"A:goal"}},
         {"flag by explicit type",
-         [] { EventHandler::Execute<bool>(Events::OnGoalResult, false); },
+         [] { EventHandler::Execute<bool>(Events::OnGoalResult.Name, false); },
          {"A:miss"}},
     };
     for (const Case& c : cases)
@@ -126,6 +126,28 @@ TEST_F(EventHandlerTest, RaiseReachesOnlyCallbacksOfExactlyItsArgumentTypes)
         c.Raise();
         EXPECT_EQ(TakeLog(), c.Expected);
     }
+}
+
+/// Whether a member function could be subscribed to the key at all.
+template <class Key, class Method>
+concept Subscribable = requires(Key key, Listener* listener, Method method)
+{
+    EventHandler::Subscribe(key, listener, method);
+};
+
+TEST_F(EventHandlerTest, AKeyChecksTheCallbackAtCompileTimeAndRaisesWithItsOwnTypes)
+{
+    static_assert(Subscribable<decltype(Events::OnGoalResult), decltype(&Listener::OnFlag)>);
+    static_assert(!Subscribable<decltype(Events::OnGoalResult), decltype(&Listener::OnVector)>);
+    static_assert(!Subscribable<decltype(Events::OnKick), decltype(&Listener::OnNone)>);
+    static_assert(Subscribable<decltype(Events::OnAnimatorKickStart), decltype(&Listener::OnConstQuery)>);
+
+    EventHandler::Subscribe(Events::OnGoalResult, &m_A, &Listener::OnFlag);
+    // 1 is an int; through the key it is raised as the event's bool and reaches the flag callback.
+    EventHandler::Execute(Events::OnGoalResult, 1);
+    EventHandler::Unsubscribe(Events::OnGoalResult, &m_A, &Listener::OnFlag);
+    EventHandler::Execute(Events::OnGoalResult, true);
+    EXPECT_EQ(TakeLog(), (Log{"A:goal"}));
 }
 
 TEST_F(EventHandlerTest, SixArgumentsArriveInOrder)
@@ -355,16 +377,16 @@ TEST_F(EventHandlerTest, ClearDuringRaiseStopsTheRestOfIt)
 TEST_F(EventHandlerTest, CallbackMayRaiseAnotherName)
 {
     const glm::vec3 impulse(0, 2, 15);
-    m_A.Hook = [&] { EventHandler::Execute(Events::OnKick, impulse); };
-    EventHandler::Subscribe(Events::OnAnimatorKickStart, None(m_A));
-    EventHandler::Subscribe(Events::OnKick, &m_B, &Listener::OnVector);
+    m_A.Hook = [&] { EventHandler::Execute(Events::OnKick.Name, impulse); };
+    EventHandler::Subscribe(Events::OnAnimatorKickStart.Name, None(m_A));
+    EventHandler::Subscribe(Events::OnKick.Name, &m_B, &Listener::OnVector);
     // The inner raise takes the outer raise's only entry out: the outer name goes once both are done.
-    m_B.Hook = [this] { EventHandler::Unsubscribe(Events::OnAnimatorKickStart, None(m_A)); };
+    m_B.Hook = [this] { EventHandler::Unsubscribe(Events::OnAnimatorKickStart.Name, None(m_A)); };
 
-    EventHandler::Execute(Events::OnAnimatorKickStart);
+    EventHandler::Execute(Events::OnAnimatorKickStart.Name);
 
     EXPECT_EQ(TakeLog(), (Log{"A", "B:0.000000,2.000000,15.000000"}));
-    EXPECT_FALSE(EventHandler::HasName(Events::OnAnimatorKickStart));
+    EXPECT_FALSE(EventHandler::HasName(Events::OnAnimatorKickStart.Name));
 }
 
 TEST_F(EventHandlerTest, CallbackThatThrowsEndsTheRaiseAndLeavesTheBusUsable)

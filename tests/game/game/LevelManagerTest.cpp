@@ -169,7 +169,7 @@ TEST_F(LevelManagerTest, PlayerStandsOnTheStartSpotWithTheBallJustAheadOfHim)
     ASSERT_NE(player, nullptr);
     ASSERT_NE(ball, nullptr);
     ExpectNear(player->GetTransform().Position(), spot);
-    ExpectNear(ball->GetTransform().Position(), spot + glm::vec3{1.0f, 0.1f, 0.0f});
+    ExpectNear(ball->GetTransform().Position(), spot + glm::vec3{1.0f, LevelManager::BallRestHeight, 0.0f});
     EXPECT_NEAR(std::abs(glm::dot(player->GetTransform().Rotation(), facing)), 1.0f, 1e-5f);
     EXPECT_NEAR(std::abs(glm::dot(ball->GetTransform().Rotation(), facing)), 1.0f, 1e-5f);
     EXPECT_EQ(player->GetTransform().Parent(), &m_Levels->GetTransform());

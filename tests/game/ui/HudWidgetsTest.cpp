@@ -1,6 +1,7 @@
 #include "UiGameFixture.h"
 #include "economy/Coins.h"
 #include "game/SaveManager.h"
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -128,26 +129,41 @@ TEST_F(HudWidgetsTest, PassingTheLastLevelShowsLevelOneAndItsGroupAgain)
     EXPECT_EQ(Bar(), (std::vector<Item>{Current(1), Next(2), Next(3), Next(4), Gift()}));
 }
 
+TEST_F(HudWidgetsTest, NearTheEndOfTheCatalogueTheBarShowsTheLevelThatReallyComesNext)
+{
+    // Seven levels: after level 7 comes level 1, not an eighth level that does not exist.
+    std::filesystem::remove(m_Content.Root() / "Levels/Level8.json");
+    SaveManager::SetSavedLevel(6);
+    SpawnCanvas();
+    Frame();
+    EXPECT_EQ(Bar(), (std::vector<Item>{Prev(5), Current(6), Next(7), Next(1), Gift()}));
+
+    m_Game->NextLevel();
+    EXPECT_EQ(Bar(), (std::vector<Item>{Prev(5), Prev(6), Current(7), Next(1), Gift()}));
+    m_Game->NextLevel();
+    EXPECT_EQ(Bar(), (std::vector<Item>{Current(1), Next(2), Next(3), Next(4), Gift()}));
+}
+
 TEST_F(HudWidgetsTest, TheCoinLabelShowsTheBalanceWhileEnabledAndCatchesUpWhenEnabledAgain)
 {
     SpawnCanvas(
         [](nlohmann::json& canvas)
         {
             // Authored with a placeholder, so that showing the balance 0 is the label's own doing.
-            nlohmann::json& value = Child(Child(canvas, "HUD"), "Coins")["children"][1];
+            nlohmann::json& value = Child(canvas, "Coins")["children"][1];
             ASSERT_EQ(value["name"], "Value");
             ComponentJson(value, "TextLabel")["text"] = "?";
         });
-    EXPECT_EQ(Text("HUD/Coins/Value"), "0");
+    EXPECT_EQ(Text("Coins/Value"), "0");
     Coins::SetValue(42);
-    EXPECT_EQ(Text("HUD/Coins/Value"), "42");
+    EXPECT_EQ(Text("Coins/Value"), "42");
 
-    Find("HUD/Coins").SetActive(false);
+    Find("Coins").SetActive(false);
     Coins::SetValue(7);
-    EXPECT_EQ(Text("HUD/Coins/Value"), "42") << "a hidden label does not listen";
-    Find("HUD/Coins").SetActive(true);
-    EXPECT_EQ(Text("HUD/Coins/Value"), "7");
+    EXPECT_EQ(Text("Coins/Value"), "42") << "a hidden label does not listen";
+    Find("Coins").SetActive(true);
+    EXPECT_EQ(Text("Coins/Value"), "7");
 
     Coins::SetValue(-5);
-    EXPECT_EQ(Text("HUD/Coins/Value"), "7");
+    EXPECT_EQ(Text("Coins/Value"), "7");
 }

@@ -68,11 +68,11 @@ TEST_P(UIWinWindowTest, CoinsLandOneByOneThenTheWindowClosesAndTheNextLevelFollo
     SpawnCounter spawns;
     const Subscription<const LevelData&> counting(m_Levels->OnLevelStarted(),
                                                   {&spawns, &SpawnCounter::OnLevel});
-    ASSERT_EQ(Text("HUD/Coins/Value"), "10");
+    ASSERT_EQ(Text("Coins/Value"), "10");
     Landings landings;
-    landings.Label = Find("HUD/Coins/Value").GetComponent<engine::TextLabel>();
+    landings.Label = Find("Coins/Value").GetComponent<engine::TextLabel>();
     landings.Spawn = &Find("WinWindow/Panel/CoinSpawn").GetTransform();
-    landings.Target = &Find("HUD/Coins").GetTransform();
+    landings.Target = &Find("Coins").GetTransform();
     landings.World = &m_World;
     const Subscription<int> watching(Coins::OnValueChanged(), {&landings, &Landings::OnValue});
 

@@ -78,7 +78,7 @@ TEST_P(UIManagerPointerTest, ATapOutsideButtonsStartsTheLevelAndATapOnAButtonDoe
     EXPECT_EQ(m_Game->Stage(), Stage::Menu);
     EXPECT_EQ(StartsSoFar(), 0);
     // The coin counter's panel takes the pointer too: a tap on the balance is not a tap on the pitch.
-    Tap(CentreOf("HUD/Coins"));
+    Tap(CentreOf("Coins"));
     EXPECT_EQ(m_Game->Stage(), Stage::Menu);
     EXPECT_EQ(StartsSoFar(), 0);
 

@@ -102,7 +102,7 @@ protected:
     UIShopWindow& Shop() const { return *Find("ShopWindow").GetComponent<UIShopWindow>(); }
     static const char* PagePath(ShopPage page)
     {
-        return page == ShopPage::Skin ? "ShopWindow/Body/SkinPage" : "ShopWindow/Body/BallPage";
+        return page == ShopPage::Skin ? "ShopWindow/Column/Body/SkinPage" : "ShopWindow/Column/Body/BallPage";
     }
 
     /// The page's tiles in child order, left out those on their way out.
@@ -236,7 +236,7 @@ TEST_P(UIShopPageTest, BuyingWithTheExactBalanceLeavesNothingMarksTheItemBoughtA
 
     Click(Tile(c.Page, c.NotBought));
     EXPECT_EQ(Coins::Value(), 0);
-    EXPECT_EQ(Text("HUD/Coins/Value"), "0");
+    EXPECT_EQ(Text("Coins/Value"), "0");
     EXPECT_EQ(engine::Prefs::GetInt(std::string(BaseSkinData::BoughtKeyPrefix) + c.NotBought, 0), 1);
     EXPECT_EQ(Saved(c.Page), c.NotBought);
     EXPECT_FALSE(engine::Tween::IsTweening(CoinLabel()));
@@ -366,7 +366,8 @@ TEST_F(UIShopTest, ThePreviewShowsTheSelectionOnTheUiLayerToItsOwnCameraOnlyWhil
     EXPECT_EQ(models.size(), 4u) << "both models and their bodies";
 
     EXPECT_EQ(camera.CullingMask(), 1u << engine::Layers::UI);
-    const engine::Rect area = Find("ShopWindow/Preview").GetComponent<engine::RectTransform>()->ScreenRect();
+    const engine::Rect area =
+        Find("ShopWindow/Column/Preview").GetComponent<engine::RectTransform>()->ScreenRect();
     const glm::vec2 screen(engine::Screen::Width(), engine::Screen::Height());
     const glm::vec4 rect = camera.Rect();
     EXPECT_NEAR(rect.x, area.Min.x / screen.x, 1e-4f);
@@ -382,7 +383,7 @@ TEST_F(UIShopTest, ThePreviewShowsTheSelectionOnTheUiLayerToItsOwnCameraOnlyWhil
         return std::find(all.begin(), all.end(), &camera) != all.end();
     };
     EXPECT_TRUE(drawing());
-    Find("ShopWindow/Header/Close").GetComponent<engine::Button>()->Click();
+    Find("ShopWindow/Column/Header/Close").GetComponent<engine::Button>()->Click();
     EXPECT_FALSE(Shown("ShopWindow"));
     EXPECT_FALSE(drawing());
     // Reopened on the other page: previews rebuilt, tiles kept.
@@ -391,6 +392,6 @@ TEST_F(UIShopTest, ThePreviewShowsTheSelectionOnTheUiLayerToItsOwnCameraOnlyWhil
     EXPECT_TRUE(drawing());
     EXPECT_EQ(Shop().CurrentPage(), Find(PagePath(ShopPage::Ball)).GetComponent<UIShopPage>());
     EXPECT_EQ(Tiles(ShopPage::Skin), skinTiles);
-    Tap(CentreOf("ShopWindow/Preview"));
+    Tap(CentreOf("ShopWindow/Column/Preview"));
     EXPECT_EQ(m_Game->Stage(), Stage::Menu) << "a tap on the open shop never starts the level";
 }

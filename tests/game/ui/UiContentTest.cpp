@@ -40,12 +40,12 @@ TEST_F(UiContentTest, TheCanvasStartsInTheMenuStateAndHandsOutTheShopAndTheCoinL
     UIManager* ui = UIManager::Instance();
     ASSERT_NE(ui, nullptr);
     EXPECT_EQ(&ui->GetGameObject(), m_Canvas);
-    EXPECT_EQ(ui->CoinsUI(), Find("HUD/Coins").GetComponent<UICoins>());
+    EXPECT_EQ(ui->CoinsUI(), Find("Coins").GetComponent<UICoins>());
     EXPECT_EQ(ui->ShopWindow(), Find("ShopWindow").GetComponent<UIShopWindow>());
     EXPECT_EQ(ui->TutorialStage2(), &Find("TutorialStage2"));
 
     // Portrait, on the reference resolution's scale: the HUD sits in the top band of the screen.
-    const engine::Rect coins = Find("HUD/Coins").GetComponent<engine::RectTransform>()->ScreenRect();
+    const engine::Rect coins = Find("Coins").GetComponent<engine::RectTransform>()->ScreenRect();
     EXPECT_GT(coins.Min.y, engine::Screen::Height() * 0.85f);
     EXPECT_LE(coins.Max().x, static_cast<float>(engine::Screen::Width()));
 }
