@@ -19,6 +19,7 @@ extern "C"
 {
     char* goalrush_address_options();
     void goalrush_first_frame();
+    void goalrush_run_ended(int status);
 }
 
 namespace
@@ -65,6 +66,7 @@ void Finish(int status)
     engine::BrowserStorage::Persist();
     std::printf("goalrush: the run ended with status %d\n", status);
     std::fflush(stdout);
+    goalrush_run_ended(status);
 }
 
 void Frame()

@@ -156,14 +156,32 @@ goalrush_web_recipe_sqlite() {
   cp out/sqlite3.h "$prefix/include/"
 }
 
-# Builds whatever is missing; prints nothing on a warm cache.
+# Builds whatever is missing; prints nothing on a warm cache. SQLite's one big source file keeps a
+# single core busy for most of its build, so it is built beside the other three.
 goalrush_web_ensure_libs() {
   export NODE_PATH=/usr/share/nodejs
+  goalrush_web_ensure_deb_src_if_needed || return 1
+  goalrush_web_build_lib sqlite sqlite3 "$GOALRUSH_WEB_SQLITE" "$GOALRUSH_WEB_SQLITE" \
+    goalrush_web_recipe_sqlite &
+  local sqlite=$! status=0
   goalrush_web_build_lib sdl2 libsdl2 "$GOALRUSH_WEB_SDL2" "$GOALRUSH_WEB_SDL2" goalrush_web_recipe_sdl2 &&
     goalrush_web_build_lib sdl2-mixer libsdl2-mixer "$GOALRUSH_WEB_MIXER" \
       "$GOALRUSH_WEB_MIXER-sdl2-$GOALRUSH_WEB_SDL2" goalrush_web_recipe_mixer &&
     goalrush_web_build_lib bullet bullet "$GOALRUSH_WEB_BULLET" "$GOALRUSH_WEB_BULLET" \
-      goalrush_web_recipe_bullet &&
-    goalrush_web_build_lib sqlite sqlite3 "$GOALRUSH_WEB_SQLITE" "$GOALRUSH_WEB_SQLITE" \
-      goalrush_web_recipe_sqlite
+      goalrush_web_recipe_bullet || status=1
+  wait "$sqlite" || status=1
+  return $status
+}
+
+# The deb-src entries are added once, before the builds run side by side.
+goalrush_web_ensure_deb_src_if_needed() {
+  local lib key
+  for lib in sdl2:$GOALRUSH_WEB_SDL2 sdl2-mixer:$GOALRUSH_WEB_MIXER-sdl2-$GOALRUSH_WEB_SDL2 \
+    bullet:$GOALRUSH_WEB_BULLET sqlite:$GOALRUSH_WEB_SQLITE; do
+    key=${lib#*:}
+    [ -f "$(goalrush_web_prefix "${lib%%:*}" "$key")/.complete" ] || {
+      goalrush_web_ensure_deb_src
+      return
+    }
+  done
 }

@@ -55,7 +55,7 @@ async function pictureStatistics(png) {
 }
 
 const lastOf = (game, ev) => game.trace.filter((l) => l.ev === ev).at(-1);
-const runEnded = (game) => game.log.some((t) => t.includes('the run ended'));
+const runEnded = (game) => game.log.some((t) => t.startsWith('goalrush: the run ended'));
 
 async function waitForRunEnd(game, timeoutMs) {
   const end = Date.now() + timeoutMs;
@@ -104,6 +104,9 @@ async function botCheck() {
   await waitForRunEnd(game, 240000);
   const levels = game.trace.filter((l) => l.ev === 'level_completed').map((l) => l.index);
   check(levels.length === 3, `three levels completed with ?bot=win (${levels.join(', ')})`);
+  const summary = game.log.filter((t) => /^level \d+: /.test(t));
+  check(summary.length === 3 && game.log.includes('goalrush: the run ended with status 0'),
+        `the bot reports every level won (${summary.join('; ')})`);
   noErrors(game);
   await game.page.close();
   return standing(game);

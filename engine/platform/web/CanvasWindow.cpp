@@ -15,7 +15,8 @@ namespace
 {
 constexpr const char* Canvas = "#canvas";
 
-/// Keys by their position on the keyboard (the DOM's `code`), like the desktop's scancodes.
+/// Keys by their position on the keyboard (the DOM's `code`), like the desktop's scancodes. F11 is
+/// left to the browser, whose full screen it is.
 Key KeyOfCode(const char* code)
 {
     static constexpr struct
@@ -27,7 +28,6 @@ Key KeyOfCode(const char* code)
         {"ArrowDown", Key::Down}, {"KeyA", Key::A},           {"KeyD", Key::D},
         {"KeyW", Key::W},         {"KeyS", Key::S},           {"Space", Key::Space},
         {"Escape", Key::Escape},  {"Enter", Key::Return},     {"NumpadEnter", Key::Return},
-        {"F11", Key::F11},
     };
     for (const auto& key : Keys)
         if (std::strcmp(code, key.Code) == 0) return key.Value;

@@ -105,6 +105,17 @@ mergeInto(LibraryManager.library, {
     if (loading) loading.hidden = true;
   },
 
+  // The run is over (the player left from the menu, or the harness's limit was reached): the page
+  // says so, and tests read the exit status.
+  goalrush_run_ended: function(status) {
+    window.goalrushEnded = status;
+    var box = document.getElementById('message');
+    if (box && box.hidden) {
+      box.textContent = 'The game has ended. Reload the page to play again.';
+      box.hidden = false;
+    }
+  },
+
   // The harness's options from the page's address, as a JSON list of [name, value] pairs.
   goalrush_address_options__deps: ['malloc'],
   goalrush_address_options: function() {
