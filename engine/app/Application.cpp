@@ -1,4 +1,5 @@
 #include "engine/app/Application.h"
+#include "engine/app/Platform.h"
 #include "engine/app/Settings.h"
 #include "engine/app/Startup.h"
 #include "engine/app/Window.h"
@@ -6,7 +7,6 @@
 #include "engine/assets/Template.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/NullAudioDevice.h"
-#include "engine/audio/SdlMixerAudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -91,7 +91,7 @@ void Application::Start()
     if (m_Options.Headless)
         AudioDevice::Set(nullptr);
     else
-        AudioDevice::Set(SdlMixerAudioDevice::Open());
+        AudioDevice::Set(Platform::OpenAudioDevice());
     const nlohmann::json& inputSettings = Settings::Get("Input");
     Input::Reset();
     Input::Configure(inputSettings.is_null()

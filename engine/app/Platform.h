@@ -6,17 +6,22 @@
 namespace engine
 {
 
+class AudioDevice;
 class WebTransport;
 
-/// The services that differ between the desktop program and the browser page, beside the window
-/// (Window::Open) and the data folder (DefaultDataFolder). Each folder under engine/platform
-/// implements them and the build picks one folder; engine classes reach the system only through
-/// here, so the game never knows which platform runs it.
+/// The services that differ between the desktop program and the browser page. Each folder under
+/// engine/platform implements them in its factory file (DesktopPlatform.cpp, WebPlatform.cpp),
+/// which also picks the window (Window::Open) and the data folder (DefaultDataFolder); the build
+/// compiles one folder. Engine classes reach the system only through here, so the game never knows
+/// which platform runs it.
 class Platform
 {
 public:
     /// "desktop" or "web".
     static const char* Name();
+    /// The sound output outside headless runs: SDL_mixer on both (in a browser SDL plays through Web
+    /// Audio); null, with a warning, when there is none.
+    static std::unique_ptr<AudioDevice> OpenAudioDevice();
     /// How WebClient reaches the network outside headless runs: libcurl, or the browser's fetch.
     static std::unique_ptr<WebTransport> NetworkTransport();
     /// Hands an address OpenURL has checked to the system's opener (xdg-open, with the address as its

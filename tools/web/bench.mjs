@@ -66,8 +66,10 @@ async function kickingView() {
     if (stage !== 'Kicking') throw new Error(`the view left the kicking stage (${stage})`);
     const span = (frames.at(-1)[0] - frames[0][0]) / 1000;
     const work = frames.map(([, ms]) => ms).sort((a, b) => a - b);
+    // A frame that came more than half a refresh late missed its refresh.
+    const late = frames.slice(1).filter(([start], i) => start - frames[i][0] > 1000 / 60 * 1.5).length;
     return {rate: (frames.length - 1) / span, median: work[Math.floor(work.length / 2)],
-      p95: work[Math.floor(work.length * 0.95)]};
+      p95: work[Math.floor(work.length * 0.95)], late, count: frames.length - 1};
   } finally {
     await close();
   }
@@ -82,4 +84,4 @@ console.log(`first frame after navigation: median ${median.toFixed(0)} ms, worst
 // The display paces the page at 60 frames a second: a frame rate within a frame of that is 60.
 console.log(`kicking view at 540 x 960: ${view.rate.toFixed(1)} frames/s (target ${FrameRateTarget}: ` +
             `${verdict(view.rate >= FrameRateTarget - 1)}); main thread busy ${view.median.toFixed(2)} ms per frame ` +
-            `(median), ${view.p95.toFixed(2)} ms (95th percentile)`);
+            `(median), ${view.p95.toFixed(2)} ms (95th percentile); ${view.late} of ${view.count} frames missed a refresh`);

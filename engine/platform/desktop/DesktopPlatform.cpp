@@ -1,5 +1,7 @@
 #include "engine/app/Platform.h"
+#include "engine/audio/SdlMixerAudioDevice.h"
 #include "engine/platform/desktop/CurlTransport.h"
+#include "engine/platform/desktop/SdlWindow.h"
 #include <SDL.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,9 +12,22 @@ extern char** environ;
 namespace engine
 {
 
+// The desktop's picks: SDL2's window, SDL_mixer, libcurl, xdg-open, SDL's clipboard and no share sheet; the
+// data folder follows the XDG rules (DataFolder.cpp).
+
 const char* Platform::Name()
 {
     return "desktop";
+}
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options)
+{
+    return std::make_unique<SdlWindow>(options);
+}
+
+std::unique_ptr<AudioDevice> Platform::OpenAudioDevice()
+{
+    return SdlMixerAudioDevice::Open();
 }
 
 std::unique_ptr<WebTransport> Platform::NetworkTransport()

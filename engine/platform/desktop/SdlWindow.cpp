@@ -33,11 +33,6 @@ void KeepLibrariesForLeakReports()
 }
 } // namespace
 
-std::unique_ptr<Window> Window::Open(const WindowOptions& options)
-{
-    return std::make_unique<SdlWindow>(options);
-}
-
 SdlWindow::SdlWindow(const WindowOptions& options)
 {
     if (options.Offscreen)

@@ -130,11 +130,6 @@ void Listen(CanvasWindow* window, bool on)
 }
 } // namespace
 
-std::unique_ptr<Window> Window::Open(const WindowOptions& options)
-{
-    return std::make_unique<CanvasWindow>(options);
-}
-
 CanvasWindow::CanvasWindow(const WindowOptions&)
 {
     m_Gles = true;

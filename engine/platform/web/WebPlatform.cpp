@@ -1,5 +1,9 @@
 #include "engine/app/Platform.h"
+#include "engine/audio/SdlMixerAudioDevice.h"
+#include "engine/platform/web/BrowserStorage.h"
+#include "engine/platform/web/CanvasWindow.h"
 #include "engine/platform/web/FetchTransport.h"
+#include "engine/prefs/DataFolder.h"
 
 // The page's side, in library.js.
 extern "C"
@@ -12,9 +16,27 @@ extern "C"
 namespace engine
 {
 
+// The browser's picks: the page's canvas, SDL_mixer on Web Audio, fetch, a new tab, the browser's clipboard
+// and share sheet, and the data folder kept in IndexedDB.
+
 const char* Platform::Name()
 {
     return "web";
+}
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options)
+{
+    return std::make_unique<CanvasWindow>(options);
+}
+
+std::filesystem::path DefaultDataFolder()
+{
+    return BrowserStorage::Folder;
+}
+
+std::unique_ptr<AudioDevice> Platform::OpenAudioDevice()
+{
+    return SdlMixerAudioDevice::Open();
 }
 
 std::unique_ptr<WebTransport> Platform::NetworkTransport()
