@@ -11,6 +11,8 @@ export const Width = 540;
 export const Height = 960;
 // Where the shipped layout puts what a player taps, in fractions of the screen (origin top-left).
 export const AcceptButton = [0.5, 0.766];
+export const PolicyLink = [0.5, 0.604];
+export const ShareButton = [0.13, 0.398];
 export const AdCloseButton = [0.902, 0.054];
 export const Pitch = [0.5, 0.62];
 export const StrokeFrom = [0.5, 0.82];
@@ -29,7 +31,9 @@ export async function launchBrowser(executablePath, {pidFile = null} = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'goalrush-chromium-'));
   const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
     '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-    `--window-size=${Width},${Height}`];
+    `--window-size=${Width},${Height}`,
+    // Nothing leaves the machine, whatever a page or a tab it opens asks for.
+    '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1'];
   // Chromium's sandbox refuses to start as root; anywhere else it stays on.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({executablePath, headless: true, args, userDataDir: profile,

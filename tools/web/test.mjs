@@ -1,16 +1,18 @@
 // The browser checks of tools/web/test.sh, in headless Chromium through puppeteer-core:
 //   1. level 1 by synthesised touch: consent, the first advert closed, a tap to start, one stroke
 //      towards the goal, and a kick; on the way, the canvas against the window and the device pixel
-//      ratio, the region query refused by the browser (consent asked), and a screenshot of the
-//      kicking view that must not be blank;
+//      ratio, the region query refused by the browser (consent asked), a privacy policy in a new
+//      tab, the invitation shared through the clipboard, and a screenshot of the kicking view that
+//      must not be blank;
 //   2. three levels with ?bot=win;
 //   3. the level reached and the coins kept by a new tab, by a tab closed right after a coin landed,
 //      and by a reload.
 // Usage: node test.mjs --url URL --chromium PATH --out DIR
 import {writeFileSync} from 'node:fs';
 import {join} from 'node:path';
-import {firstFrameTime, launchBrowser, openGame, playToKickingView, StrokeFrom, StrokeTo, stroke, wait,
-  waitForTrace} from './browser.mjs';
+import {AcceptButton, AdCloseButton, firstFrameTime, isStage, isWindow, launchBrowser, openGame, Pitch,
+  PolicyLink, ShareButton, StrokeFrom, StrokeTo, stroke, tapUntil, wait, waitForTrace, Width, Height}
+  from './browser.mjs';
 
 const options = {};
 for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
@@ -29,6 +31,9 @@ function check(ok, what) {
 }
 
 const {browser, close} = await launchBrowser(options.chromium, {pidFile: join(options.out, 'browser.pid')});
+// The test reads back what the game copied.
+await browser.defaultBrowserContext().overridePermissions(new URL(options.url).origin,
+  ['clipboard-read', 'clipboard-sanitized-write']);
 const open = (query, settings) => openGame(browser, new URL(query, options.url).href, settings);
 
 /// How much of the picture is one colour, and how many colours it has (coarsely), decoded by the
@@ -83,7 +88,25 @@ async function touchCheck() {
   });
   check(canvas.width === canvas.css[0] * canvas.ratio && canvas.height === canvas.css[1] * canvas.ratio,
         `the canvas follows the window and the pixel ratio (${canvas.width} x ${canvas.height} at ${canvas.ratio})`);
-  if (!(await playToKickingView(game, check))) return;
+  if (!check(await waitForTrace(game, isWindow('consent', true), 10000), 'the consent window opens')) return;
+  // A policy opens in a new tab; the game's page stays as it was.
+  const opened = browser.waitForTarget((t) => t.url().startsWith('https://'), {timeout: 5000}).catch(() => null);
+  await game.page.touchscreen.tap(PolicyLink[0] * Width, PolicyLink[1] * Height);
+  const tab = await opened;
+  check(tab, `a privacy policy opens in a new tab${tab ? ` (${new URL(tab.url()).host})` : ''}`);
+  if (tab) await (await tab.page())?.close();
+  await game.page.bringToFront();
+  if (!check(await tapUntil(game, AcceptButton, isWindow('consent', false), 5000), 'a tap on Accept closes it')) return;
+  if (!check(await waitForTrace(game, isWindow('ad', true), 10000), 'the first advert shows')) return;
+  if (!check(await tapUntil(game, AdCloseButton, isWindow('ad', false), 10000), 'a tap on its close button closes it'))
+    return;
+  // Sharing copies the invitation through the browser (headless Chromium has no share sheet).
+  await game.page.touchscreen.tap(ShareButton[0] * Width, ShareButton[1] * Height);
+  await wait(500);
+  const copied = await game.page.evaluate(() => navigator.clipboard.readText().catch((e) => `(${e.name})`));
+  check(copied.includes('https://play.google.com/'), `a tap on Share copies the invitation (${copied})`);
+  if (!check(await tapUntil(game, Pitch, isStage('Dribbling'), 5000), 'a tap on the pitch starts the run')) return;
+  if (!check(await waitForTrace(game, isStage('Kicking'), 20000), 'the run reaches the kicking view')) return;
   check(game.regionQueries > 0, 'the region query was sent, and its reply, not open to other origins, refused');
   await wait(500);
   const png = await game.page.screenshot({type: 'png'});
