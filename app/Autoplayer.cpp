@@ -148,11 +148,12 @@ Autoplayer::~Autoplayer()
     eventbus::EventHandler::Unsubscribe(Events::OnKick, this, &Autoplayer::OnKick);
 }
 
-void Autoplayer::AttachToScene()
+void Autoplayer::AttachToScene(bool keepTimeline)
 {
     if (m_Attached) return;
     m_Attached = true;
     auto source = std::make_unique<engine::ScriptedInputSource>();
+    source->SetKeepPlayed(keepTimeline);
     m_Input = source.get();
     engine::Input::SetSource(std::move(source));
     if (GameManager* game = GameManager::Instance())
@@ -193,19 +194,23 @@ bool Autoplayer::AllIntended() const
 {
     if (m_Stuck) return false;
     return std::all_of(m_Outcomes.begin(), m_Outcomes.end(),
-                       [this](const Outcome& o) { return Intended(o.Ending); });
+                       [this](const Outcome& o)
+                       { return Intended(o.Ending) || (!o.Applicable && o.Ending != End::TimedOut); });
 }
 
 std::string Autoplayer::Summary(const Outcome& outcome) const
 {
     char line[160];
+    const char* verdict = Intended(outcome.Ending) ? ""
+                          : !outcome.Applicable && outcome.Ending != End::TimedOut
+                              ? " - not applicable (no defender to run into)"
+                              : " - not as intended";
     if (outcome.AfterKick >= 0.0)
         std::snprintf(line, sizeof line, "level %d: %s in %.2f s (%.2f s after the kick)%s", outcome.Level,
-                      EndName(outcome.Ending), outcome.Seconds, outcome.AfterKick,
-                      Intended(outcome.Ending) ? "" : " - not as intended");
+                      EndName(outcome.Ending), outcome.Seconds, outcome.AfterKick, verdict);
     else
         std::snprintf(line, sizeof line, "level %d: %s in %.2f s%s", outcome.Level, EndName(outcome.Ending),
-                      outcome.Seconds, Intended(outcome.Ending) ? "" : " - not as intended");
+                      outcome.Seconds, verdict);
     return line;
 }
 
@@ -227,6 +232,12 @@ void Autoplayer::OnLevelStarted(const LevelData& level)
     m_KeeperFound = nullptr;
     m_Tracks.clear();
     m_LastHeading = 0.0f;
+    // Nobody to run into: the level is played on (and won, to move on), but it proves nothing.
+    if (m_Mode == Mode::LoseTackle)
+    {
+        Defenders(m_Scratch);
+        m_Applicable = !m_Scratch.empty();
+    }
 }
 
 void Autoplayer::OnStage(GameManager::GameStage stage)
@@ -260,6 +271,7 @@ void Autoplayer::Finish(End ending, double now)
     outcome.Ending = ending;
     outcome.Seconds = now - m_LevelStart;
     outcome.AfterKick = m_KickTime >= 0.0 ? now - m_KickTime : -1.0;
+    outcome.Applicable = m_Applicable;
     m_Outcomes.push_back(outcome);
 }
 

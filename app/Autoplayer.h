@@ -49,6 +49,9 @@ public:
         double Seconds = 0.0;
         /// Game seconds from the kick to the result; negative when there was no kick.
         double AfterKick = -1.0;
+        /// False when the level cannot end the way the mode plays for (a tackle on a level
+        /// without a defender): however it ended, it is no failure.
+        bool Applicable = true;
     };
 
     /// Game seconds a level may take before the bot gives up on it.
@@ -66,7 +69,9 @@ public:
     Autoplayer& operator=(const Autoplayer&) = delete;
 
     /// Takes over the pointer (a scripted source replaces any other) and listens to the scene.
-    void AttachToScene();
+    /// With `keepTimeline` the whole pointer timeline stays in memory for --record-input;
+    /// otherwise what has been played is let go, so a long run does not grow.
+    void AttachToScene(bool keepTimeline = false);
     /// Once per frame, after it: looks at the scene and queues the next input.
     void AfterFrame();
 
@@ -77,7 +82,7 @@ public:
     const std::string& StuckLine() const { return m_StuckLine; }
     /// Whether an ending is what this mode plays for (any ending counts for Random).
     bool Intended(End ending) const;
-    /// True when every finished level ended as intended and none timed out.
+    /// True when every finished level ended as intended (or could not) and none timed out.
     bool AllIntended() const;
     /// One line for a finished level: "level 3: won in 11.42 s".
     std::string Summary(const Outcome& outcome) const;
@@ -161,6 +166,7 @@ private:
     // The level in play.
     int m_Level = 0;
     bool m_InLevel = false;
+    bool m_Applicable = true;
     double m_LevelStart = 0.0;
     double m_StageStart = 0.0;
     GameManager::GameStage m_Stage = GameManager::GameStage::Menu;

@@ -2,6 +2,7 @@
 #include "engine/prefs/DataFolder.h"
 #include <charconv>
 #include <filesystem>
+#include <limits>
 #include <unistd.h>
 
 namespace
@@ -9,13 +10,18 @@ namespace
 /// Beyond this a frame is shorter than anything the game times.
 constexpr std::int64_t MaxFrameRate = 1000;
 
-std::int64_t ParseInteger(const std::string& option, const std::string& text, std::int64_t min)
+std::int64_t ParseInteger(const std::string& option, const std::string& text, std::int64_t min,
+                          std::int64_t max = std::numeric_limits<std::int64_t>::max())
 {
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < min)
-        throw UsageError(option + " expects a whole number of at least " + std::to_string(min) + ", got '" +
-                         text + "'");
+    // Out of range is refused, never narrowed: 4294967297 levels is not one level.
+    if (error != std::errc() || end != text.data() + text.size() || value < min || value > max)
+        throw UsageError(option + " expects a whole number " +
+                         (max == std::numeric_limits<std::int64_t>::max()
+                              ? "of at least " + std::to_string(min)
+                              : "from " + std::to_string(min) + " to " + std::to_string(max)) +
+                         ", got '" + text + "'");
     return value;
 }
 
@@ -104,12 +110,19 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, const 
                 throw UsageError(arg + " needs a value");
             return arguments[++i];
         };
+        // A folder or file argument given as "" would quietly mean the default one.
+        const auto path = [&]() -> const std::string&
+        {
+            const std::string& given = value();
+            if (given.empty()) throw UsageError(arg + " needs a non-empty path");
+            return given;
+        };
         if (arg == "--headless")
             line.App.Headless = true;
         else if (arg == "--content")
-            line.App.ContentFolder = value();
+            line.App.ContentFolder = path();
         else if (arg == "--data")
-            line.App.DataFolder = value();
+            line.App.DataFolder = path();
         else if (arg == "--seed")
             line.App.Seed = static_cast<std::uint64_t>(ParseInteger(arg, value(), 0));
         else if (arg == "--frames")
@@ -117,11 +130,11 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, const 
         else if (arg == "--seconds")
             line.App.Seconds = ParseSeconds(arg, value());
         else if (arg == "--input")
-            line.InputFile = value();
+            line.InputFile = path();
         else if (arg == "--record-input")
-            line.RecordInputFile = value();
+            line.RecordInputFile = path();
         else if (arg == "--trace")
-            line.TraceFile = value();
+            line.TraceFile = path();
         else if (arg == "--bot")
         {
             line.Bot = value();
@@ -131,9 +144,9 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, const 
                                  "'");
         }
         else if (arg == "--levels")
-            line.Levels = static_cast<int>(ParseInteger(arg, value(), 1));
+            line.Levels = static_cast<int>(ParseInteger(arg, value(), 1, std::numeric_limits<int>::max()));
         else if (arg == "--screenshot")
-            line.ScreenshotFile = value();
+            line.ScreenshotFile = path();
         else if (arg == "--at")
             line.ScreenshotAt = ParseSeconds(arg, value());
         else if (arg == "--fps")

@@ -73,7 +73,7 @@ std::optional<int> Session::Start()
     if (!m_Line.Bot.empty())
     {
         m_Bot = std::make_unique<Autoplayer>(*Autoplayer::ParseMode(m_Line.Bot), m_Line.App.Seed);
-        m_Bot->AttachToScene();
+        m_Bot->AttachToScene(!m_Line.RecordInputFile.empty());
     }
     if (m_Line.Levels)
     {

@@ -35,8 +35,9 @@ int main(int argc, char** argv)
     {
         return Session::Fail(e.Messages().front());
     }
-    catch (const std::runtime_error& e)
+    catch (const std::exception& e)
     {
+        // Whatever else goes wrong still ends the run with one line, never an abort.
         return Session::Fail(e.what());
     }
 }

@@ -41,7 +41,9 @@ template <> struct FieldCodec<AnimatorController::ParameterValue>
         if (v.is_boolean())
             out.Value = v.get<bool>() ? 1.0f : 0.0f;
         else if (v.is_number())
-            out.Value = v.get<float>();
+        {
+            if (!detail::ToFinite(v, out.Value)) r.Error("expected a finite number");
+        }
         else
             r.Error("expected a number, true or false");
     }

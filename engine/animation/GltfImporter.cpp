@@ -11,11 +11,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/reflect/ContentError.h"
+#include "engine/reflect/JsonFile.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Mesh.h"
 #include <tiny_gltf.h>
 
+#include <cmath>
 #include <cstring>
 #include <glm/gtx/matrix_decompose.hpp>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -95,13 +99,18 @@ public:
                 m_Parents[static_cast<std::size_t>(child)] = static_cast<int>(i);
             }
         }
-        // A parent chain that never reaches a root is a loop.
+        // A parent chain that never reaches a root is a loop; one that is very long would be
+        // walked recursively when the model is built. Every walk stops after MaxNodeDepth steps.
         for (std::size_t i = 0; i < m_Parents.size(); ++i)
         {
             int steps = 0;
             for (int p = m_Parents[i]; p >= 0; p = m_Parents[static_cast<std::size_t>(p)])
-                if (++steps > static_cast<int>(m_Parents.size()))
-                    Fail(At("/nodes", i), "the node hierarchy has a loop");
+                if (++steps > MaxNodeDepth)
+                    Fail(At("/nodes", i), HasLoopAbove(i)
+                                              ? "the node hierarchy has a loop"
+                                              : "the node hierarchy is more than " +
+                                                    std::to_string(MaxNodeDepth) + " levels deep");
+            CheckPose(i);
         }
         const int scene =
             m_Model.defaultScene >= 0 ? m_Model.defaultScene : (m_Model.scenes.empty() ? -1 : 0);
@@ -123,6 +132,41 @@ public:
         if (m_Roots.empty()) Fail("/scenes", "the file has no nodes");
     }
 
+    static constexpr int MaxNodeDepth = 64;
+
+    bool HasLoopAbove(std::size_t node) const
+    {
+        // Two walkers up the chain meet only if it goes round.
+        int slow = static_cast<int>(node);
+        int fast = static_cast<int>(node);
+        while (fast >= 0 && m_Parents[static_cast<std::size_t>(fast)] >= 0)
+        {
+            slow = m_Parents[static_cast<std::size_t>(slow)];
+            fast = m_Parents[static_cast<std::size_t>(m_Parents[static_cast<std::size_t>(fast)])];
+            if (slow == fast) return true;
+        }
+        return false;
+    }
+
+    /// A node's pose becomes floats: each number must be one (1e39 is infinite as a float).
+    void CheckPose(std::size_t index) const
+    {
+        const tinygltf::Node& node = m_Model.nodes[index];
+        const auto check = [&](const std::vector<double>& values, const char* key, std::size_t size)
+        {
+            if (values.empty()) return;
+            if (values.size() != size)
+                Fail(At(At("/nodes", index), key), "expected " + std::to_string(size) + " numbers");
+            for (const double v : values)
+                if (!std::isfinite(v) || std::abs(v) > std::numeric_limits<float>::max())
+                    Fail(At(At("/nodes", index), key), "expected finite numbers");
+        };
+        check(node.translation, "translation", 3);
+        check(node.rotation, "rotation", 4);
+        check(node.scale, "scale", 3);
+        check(node.matrix, "matrix", 16);
+    }
+
     std::unique_ptr<Asset> Import(AssetDatabase& database)
     {
         Check();
@@ -141,16 +185,21 @@ private:
         const tinygltf::Accessor& accessor = AccessorAt(index, where);
         components = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(accessor.type));
         if (components <= 0 || components > 4) Fail(where, "expected a scalar or a vector accessor");
-        std::vector<float> values(accessor.count * static_cast<std::size_t>(components), 0.0f);
-        if (accessor.bufferView < 0) return values;
         const int size =
             tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(accessor.componentType));
-        const unsigned char* data = Elements(accessor, static_cast<std::size_t>(size * components), where);
-        const std::size_t stride = Stride(accessor, static_cast<std::size_t>(size * components));
+        if (size <= 0) Fail(where, "unknown component type " + std::to_string(accessor.componentType));
+        // Checked before anything is allocated: the count is then bounded by the buffer's size.
+        const Span span = Elements(accessor, static_cast<std::size_t>(size * components), where);
+        std::vector<float> values(accessor.count * static_cast<std::size_t>(components), 0.0f);
         for (std::size_t i = 0; i < accessor.count; ++i)
             for (int c = 0; c < components; ++c)
-                values[i * static_cast<std::size_t>(components) + static_cast<std::size_t>(c)] =
-                    Component(data + i * stride + static_cast<std::size_t>(c * size), accessor, where);
+            {
+                const float value = Component(
+                    span.Data + i * span.Stride + static_cast<std::size_t>(c * size), accessor, where);
+                if (!std::isfinite(value))
+                    Fail(where, "the accessor holds a value that is not a finite number");
+                values[i * static_cast<std::size_t>(components) + static_cast<std::size_t>(c)] = value;
+            }
         return values;
     }
 
@@ -173,13 +222,11 @@ private:
         default:
             Fail(where, "indices must be unsigned bytes, shorts or ints");
         }
-        if (accessor.bufferView < 0) Fail(where, "indices need a buffer view");
-        const unsigned char* data = Elements(accessor, static_cast<std::size_t>(size), where);
-        const std::size_t stride = Stride(accessor, static_cast<std::size_t>(size));
+        const Span span = Elements(accessor, static_cast<std::size_t>(size), where);
         std::vector<std::uint32_t> indices(accessor.count);
         for (std::size_t i = 0; i < accessor.count; ++i)
         {
-            const unsigned char* p = data + i * stride;
+            const unsigned char* p = span.Data + i * span.Stride;
             std::uint32_t value = 0;
             if (size == 1)
                 value = *p;
@@ -208,31 +255,39 @@ private:
         return accessor;
     }
 
-    std::size_t Stride(const tinygltf::Accessor& accessor, std::size_t elementSize) const
+    /// Where an accessor's elements lie: the first one and the step between them.
+    struct Span
     {
-        const tinygltf::BufferView& view = m_Model.bufferViews[static_cast<std::size_t>(accessor.bufferView)];
-        return view.byteStride ? view.byteStride : elementSize;
-    }
+        const unsigned char* Data = nullptr;
+        std::size_t Stride = 0;
+    };
 
-    /// Start of the accessor's data, once it is known to lie inside its buffer.
-    const unsigned char* Elements(const tinygltf::Accessor& accessor, std::size_t elementSize,
-                                  const std::string& where) const
+    /// The accessor's elements, once every offset, length, stride and count is known to keep them
+    /// inside the view and the view inside its buffer. Each bound is tested by subtraction from
+    /// what is known to fit, so no sum or product of authored numbers can wrap round.
+    Span Elements(const tinygltf::Accessor& accessor, std::size_t elementSize, const std::string& where) const
     {
         if (elementSize == 0) Fail(where, "unknown component type " + std::to_string(accessor.componentType));
+        if (accessor.bufferView < 0)
+            Fail(where, "accessors without a buffer view (all zeros, or sparse) are not supported");
         if (accessor.bufferView >= static_cast<int>(m_Model.bufferViews.size()))
             Fail(where, "no buffer view " + std::to_string(accessor.bufferView));
         const tinygltf::BufferView& view = m_Model.bufferViews[static_cast<std::size_t>(accessor.bufferView)];
+        const std::string viewPath = At("/bufferViews", static_cast<std::size_t>(accessor.bufferView));
         if (view.buffer < 0 || view.buffer >= static_cast<int>(m_Model.buffers.size()))
-            Fail(where, "no buffer " + std::to_string(view.buffer));
+            Fail(At(viewPath, "buffer"), "no buffer " + std::to_string(view.buffer));
+        const std::size_t bufferSize = m_Model.buffers[static_cast<std::size_t>(view.buffer)].data.size();
+        if (view.byteOffset > bufferSize || view.byteLength > bufferSize - view.byteOffset)
+            Fail(viewPath, "the buffer view runs past the end of its buffer");
+        const std::size_t stride = view.byteStride ? view.byteStride : elementSize;
+        if (stride < elementSize) Fail(At(viewPath, "byteStride"), "the stride is shorter than one element");
+        if (accessor.byteOffset > view.byteLength)
+            Fail(where, "the accessor starts past the end of its buffer view");
+        const std::size_t room = view.byteLength - accessor.byteOffset;
+        if (accessor.count > 0 && (room < elementSize || accessor.count - 1 > (room - elementSize) / stride))
+            Fail(where, "the accessor's data runs past the end of its buffer view");
         const tinygltf::Buffer& buffer = m_Model.buffers[static_cast<std::size_t>(view.buffer)];
-        const std::size_t stride = Stride(accessor, elementSize);
-        const std::size_t end = accessor.count == 0
-                                    ? accessor.byteOffset
-                                    : accessor.byteOffset + stride * (accessor.count - 1) + elementSize;
-        if (stride < elementSize || end > view.byteLength ||
-            view.byteOffset + view.byteLength > buffer.data.size())
-            Fail(where, "the accessor's data runs past the end of its buffer");
-        return buffer.data.data() + view.byteOffset + accessor.byteOffset;
+        return {buffer.data.data() + view.byteOffset + accessor.byteOffset, stride};
     }
 
     float Component(const unsigned char* p, const tinygltf::Accessor& accessor,
@@ -602,7 +657,8 @@ private:
             if (!event.IsObject())
                 Fail(where, "expected {\"time\": seconds, \"function\": name, \"string\": text}");
             if (!event.Has("time") || !event.Get("time").IsNumber() ||
-                event.Get("time").GetNumberAsDouble() < 0.0)
+                !(event.Get("time").GetNumberAsDouble() >= 0.0) ||
+                event.Get("time").GetNumberAsDouble() > std::numeric_limits<float>::max())
                 Fail(At(where, "time"), "expected a time of 0 seconds or more");
             if (!event.Has("function") || !event.Get("function").IsString() ||
                 event.Get("function").Get<std::string>().empty())
@@ -613,8 +669,12 @@ private:
                 if (!event.Get("string").IsString()) Fail(At(where, "string"), "expected a string");
                 argument = event.Get("string").Get<std::string>();
             }
-            clip.AddEvent(static_cast<float>(event.Get("time").GetNumberAsDouble()),
-                          event.Get("function").Get<std::string>(), argument);
+            const std::string& function = event.Get("function").Get<std::string>();
+            if (!Operations::Accepts(Operations::Id(function), argument))
+                Fail(At(where, "string"), function + " takes one of " +
+                                              Operations::AcceptedArguments(Operations::Id(function)) +
+                                              ", not '" + argument + "'");
+            clip.AddEvent(static_cast<float>(event.Get("time").GetNumberAsDouble()), function, argument);
         }
     }
 
@@ -753,15 +813,48 @@ private:
 
 } // namespace
 
+namespace
+{
+std::uint32_t ReadU32(const std::string& bytes, std::size_t at)
+{
+    std::uint32_t value = 0;
+    std::memcpy(&value, bytes.data() + at, 4);
+    return value;
+}
+
+/// The JSON of a .gltf file, or the JSON chunk of a .glb (empty when the container is malformed,
+/// which the loader then reports itself).
+std::string_view JsonPart(const std::string& bytes, bool binary)
+{
+    if (!binary) return bytes;
+    constexpr std::uint32_t JsonChunk = 0x4E4F534A;
+    if (bytes.size() < 20 || bytes.compare(0, 4, "glTF") != 0 || ReadU32(bytes, 16) != JsonChunk) return {};
+    const std::uint32_t length = ReadU32(bytes, 12);
+    if (length > bytes.size() - 20) return {};
+    return std::string_view(bytes).substr(20, length);
+}
+} // namespace
+
 std::unique_ptr<Asset> GltfImporter::Load(const std::filesystem::path& file, AssetDatabase& database)
 {
+    const std::string bytes = JsonFile::ReadText(file);
+    const bool binary = file.extension() == ".glb";
+    // Read with our own reader first: tinygltf turns extras into values recursively, so nesting
+    // deep enough would exhaust the stack, and its messages name no JSON path.
+    if (const std::string_view json = JsonPart(bytes, binary); !json.empty())
+        JsonFile::Parse(json, file.string());
+    if (bytes.size() > std::numeric_limits<unsigned int>::max())
+        throw ContentError(file.string() + ": /: the file is too large");
+
     tinygltf::TinyGLTF loader;
     tinygltf::Model model;
     std::string error;
     std::string warning;
-    const bool binary = file.extension() == ".glb";
-    const bool ok = binary ? loader.LoadBinaryFromFile(&model, &error, &warning, file.string())
-                           : loader.LoadASCIIFromFile(&model, &error, &warning, file.string());
+    const std::string folder = file.parent_path().string();
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto size = static_cast<unsigned int>(bytes.size());
+    const bool ok = binary ? loader.LoadBinaryFromMemory(&model, &error, &warning, data, size, folder)
+                           : loader.LoadASCIIFromString(&model, &error, &warning, bytes.data(), size, folder);
     if (!warning.empty()) Log::Warning(file.string() + ": " + warning);
     if (!ok)
         throw ContentError(file.string() + ": /: not a readable glTF 2.0 file: " +

@@ -4,6 +4,7 @@
 #include "engine/app/Startup.h"
 #include "engine/app/Window.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ContentRules.h"
 #include "engine/assets/Template.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/NullAudioDevice.h"
@@ -78,6 +79,51 @@ void Application::Quit()
     if (g_Current) g_Current->m_QuitRequested = true;
 }
 
+namespace
+{
+InputSettings InputSettingsFromContent()
+{
+    const nlohmann::json& input = Settings::Get("Input");
+    return input.is_null() ? InputSettings::Defaults()
+                           : InputSettings::FromJson(input, Settings::FileOf("Input"));
+}
+
+/// Why the scene at `path` cannot be played, or nothing.
+std::optional<std::string> SceneFault(const Asset* asset, const std::filesystem::path& root,
+                                      const std::string& path)
+{
+    if (!asset) return (root / (path + ".json")).string() + ": the scene file is missing";
+    const auto* scene = dynamic_cast<const Template*>(asset);
+    if (!scene || !scene->IsScene()) return asset->File() + ": /: a scene needs {\"objects\": [...]}";
+    return std::nullopt;
+}
+
+// The checks of the settings and the scene that Start makes, for tools/validate as well.
+void CheckSettings(AssetDatabase&, std::vector<std::string>&)
+{
+    InputSettingsFromContent();
+    PhysicsSettings::FromJson(Settings::Get("Physics"), Settings::FileOf("Physics"));
+}
+const ContentRules::Registration SettingsRule(&CheckSettings);
+
+void CheckScene(AssetDatabase& assets, std::vector<std::string>& faults)
+{
+    const std::string path = ApplicationOptions{}.ScenePath;
+    const Asset* scene = nullptr;
+    try
+    {
+        scene = assets.Load(path);
+    }
+    catch (const ContentError&)
+    {
+        return; // a broken scene file is reported by the asset check with its own fault
+    }
+    if (const std::optional<std::string> fault = SceneFault(scene, assets.Root(), path))
+        faults.push_back(*fault);
+}
+const ContentRules::Registration SceneRule(&CheckScene);
+} // namespace
+
 void Application::Start()
 {
     Random::InitState(m_Options.Seed);
@@ -92,11 +138,8 @@ void Application::Start()
         AudioDevice::Set(nullptr);
     else
         AudioDevice::Set(Platform::OpenAudioDevice());
-    const nlohmann::json& inputSettings = Settings::Get("Input");
     Input::Reset();
-    Input::Configure(inputSettings.is_null()
-                         ? InputSettings::Defaults()
-                         : InputSettings::FromJson(inputSettings, Settings::FileOf("Input")));
+    Input::Configure(InputSettingsFromContent());
     if (!m_Options.InputFile.empty())
         Input::SetSource(ScriptedInputSource::FromFile(m_Options.InputFile));
     else if (Interactive())
@@ -114,19 +157,17 @@ void Application::Start()
     // Process-wide state (the event bus, service flags) starts clean before any hook can run.
     Startup::RunBeforeSceneLoad();
 
-    // The game refuses to start on bad content anywhere, not only on what the first level uses.
-    if (std::vector<std::string> faults = m_Assets->ValidateAll(); !faults.empty())
+    // Without its scene nothing else matters; then the game refuses to start on bad content
+    // anywhere, not only on what the first level uses, by the same rules as tools/validate.
+    Asset* scene = m_Assets->Load(m_Options.ScenePath);
+    if (const std::optional<std::string> fault =
+            SceneFault(scene, m_Options.ContentFolder, m_Options.ScenePath))
+        throw ContentError(*fault);
+    if (std::vector<std::string> faults = ContentRules::Check(*m_Assets); !faults.empty())
         throw ContentError(std::move(faults));
-
-    const std::string scenePath = m_Options.ScenePath;
-    Template* scene = m_Assets->Load<Template>(scenePath);
-    if (!scene)
-        throw ContentError((m_Options.ContentFolder / (scenePath + ".json")).string() +
-                           ": the scene file is missing");
-    if (!scene->IsScene()) throw ContentError(scene->File() + ": /: a scene needs {\"objects\": [...]}");
     if (!m_Renderer) m_Renderer = std::make_unique<NullRenderer>();
     m_World->Phase(FramePhase::Render).Add(Delegate<void()>(this, &Application::Draw));
-    scene->InstantiateAll(*m_World);
+    static_cast<Template*>(scene)->InstantiateAll(*m_World);
     m_Started = true;
 }
 

@@ -1,9 +1,8 @@
 #include "engine/app/Settings.h"
 #include "engine/reflect/ContentError.h"
-#include <fstream>
+#include "engine/reflect/JsonFile.h"
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace engine
 {
@@ -27,22 +26,25 @@ void Settings::Load(const std::filesystem::path& folder)
 {
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) return;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    std::vector<std::string> faults;
+    for (auto it = std::filesystem::directory_iterator(folder, error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error))
     {
-        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        if (!in) throw ContentError(entry.path().string() + ": cannot be read");
-        std::stringstream text;
-        text << in.rdbuf();
+        const std::filesystem::directory_entry& entry = *it;
+        std::error_code kind;
+        if (!entry.is_regular_file(kind) || entry.path().extension() != ".json") continue;
         try
         {
-            Set(entry.path().stem().string(), nlohmann::json::parse(text.str()), entry.path().string());
+            // Moved in, never copied: a copy walks the tree recursively.
+            Set(entry.path().stem().string(), JsonFile::Read(entry.path()), entry.path().string());
         }
-        catch (const nlohmann::json::parse_error& e)
+        catch (const ContentError& e)
         {
-            throw ContentError(entry.path().string() + ": malformed JSON: " + e.what());
+            // The other files are still read, so every fault is reported at once.
+            faults.insert(faults.end(), e.Messages().begin(), e.Messages().end());
         }
     }
+    if (!faults.empty()) throw ContentError(std::move(faults));
 }
 
 const nlohmann::json& Settings::Get(std::string_view name)
@@ -60,10 +62,10 @@ std::string Settings::FileOf(std::string_view name)
     return it == table.end() ? "Settings/" + std::string(name) + ".json" : it->second.File;
 }
 
-void Settings::Set(std::string_view name, const nlohmann::json& value, std::string file)
+void Settings::Set(std::string_view name, nlohmann::json value, std::string file)
 {
     Table()[std::string(name)] =
-        Entry{value, file.empty() ? "Settings/" + std::string(name) + ".json" : file};
+        Entry{std::move(value), file.empty() ? "Settings/" + std::string(name) + ".json" : std::move(file)};
 }
 
 } // namespace engine

@@ -1,11 +1,10 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Template.h"
 #include "engine/reflect/ContentError.h"
+#include "engine/reflect/JsonFile.h"
 #include "engine/reflect/Reflect.h"
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace engine
 {
@@ -37,18 +36,7 @@ public:
         Error("a data asset cannot reference scene objects");
         return nullptr;
     }
-    Asset* ResolveAsset(std::string_view path) override
-    {
-        try
-        {
-            return m_Database.Load(path);
-        }
-        catch (const ContentError& e)
-        {
-            Error("referenced asset '" + std::string(path) + "' is broken (" + e.Messages().front() + ")");
-            return nullptr;
-        }
-    }
+    Asset* ResolveAsset(std::string_view path) override { return m_Database.LoadReferenced(path, *this); }
 
 private:
     AssetDatabase& m_Database;
@@ -78,16 +66,20 @@ void AssetDatabase::RegisterLoader(const std::string& extension, Loader loader)
 
 std::filesystem::path AssetDatabase::FindFile(std::string_view path) const
 {
-    if (path.empty() || path.find("..") != std::string_view::npos || path.front() == '/') return {};
+    if (path.empty() || path.size() > MaxPathLength || path.find("..") != std::string_view::npos ||
+        path.front() == '/')
+        return {};
     const std::filesystem::path base = m_Root / std::filesystem::path(std::string(path));
+    // A name the file system cannot hold (too long, a loop of links) is simply not there.
+    std::error_code error;
     std::filesystem::path json = base;
     json += ".json";
-    if (std::filesystem::is_regular_file(json)) return json;
+    if (std::filesystem::is_regular_file(json, error)) return json;
     for (const auto& [extension, loader] : Loaders())
     {
         std::filesystem::path candidate = base;
         candidate += extension;
-        if (std::filesystem::is_regular_file(candidate)) return candidate;
+        if (std::filesystem::is_regular_file(candidate, error)) return candidate;
     }
     return {};
 }
@@ -128,6 +120,25 @@ Asset* AssetDatabase::Load(std::string_view path)
     return loaded;
 }
 
+Asset* AssetDatabase::LoadReferenced(std::string_view path, FieldReader& reader)
+{
+    if (path.size() > MaxPathLength)
+    {
+        reader.Error("an asset path has at most " + std::to_string(MaxPathLength) +
+                     " characters; this one has " + std::to_string(path.size()));
+        return nullptr;
+    }
+    try
+    {
+        return Load(path);
+    }
+    catch (const ContentError& e)
+    {
+        reader.Error("referenced asset '" + std::string(path) + "' is broken (" + e.Messages().front() + ")");
+        return nullptr;
+    }
+}
+
 std::string AssetDatabase::AddSubAsset(std::string_view name, std::unique_ptr<Asset> asset)
 {
     if (m_Loading.empty() || !asset) return {};
@@ -163,19 +174,7 @@ std::unique_ptr<Asset> AssetDatabase::LoadFile(const std::filesystem::path& file
 
 std::unique_ptr<Asset> AssetDatabase::LoadJson(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(file.string() + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json json;
-    try
-    {
-        json = nlohmann::json::parse(text.str());
-    }
-    catch (const nlohmann::json::parse_error& e)
-    {
-        throw ContentError(file.string() + ": malformed JSON: " + e.what());
-    }
+    nlohmann::json json = JsonFile::Read(file);
     if (!json.is_object()) throw ContentError(file.string() + ": /: expected a JSON object");
 
     const auto typeIt = json.find("type");
@@ -217,9 +216,12 @@ std::vector<std::string> AssetDatabase::List(std::string_view folder) const
     std::string prefix(folder);
     while (!prefix.empty() && prefix.back() == '/')
         prefix.pop_back();
-    for (const auto& entry : std::filesystem::directory_iterator(dir, error))
+    for (auto it = std::filesystem::directory_iterator(dir, error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error))
     {
-        if (!entry.is_regular_file()) continue;
+        const std::filesystem::directory_entry& entry = *it;
+        std::error_code kind;
+        if (!entry.is_regular_file(kind)) continue;
         const std::string extension = entry.path().extension().string();
         if (extension != ".json" && !Loaders().contains(extension)) continue;
         const std::string path = (prefix.empty() ? "" : prefix + "/") + entry.path().stem().string();
@@ -234,9 +236,13 @@ std::vector<std::string> AssetDatabase::ValidateAll()
     std::vector<std::string> faults;
     std::vector<std::string> folders{""};
     std::error_code error;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_Root, error))
+    const auto options = std::filesystem::directory_options::skip_permission_denied;
+    for (auto it = std::filesystem::recursive_directory_iterator(m_Root, options, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
     {
-        if (!entry.is_directory()) continue;
+        const std::filesystem::directory_entry& entry = *it;
+        std::error_code kind;
+        if (!entry.is_directory(kind)) continue;
         const std::string folder = std::filesystem::relative(entry.path(), m_Root).generic_string();
         // Settings are read by the application, not loaded as assets.
         if (folder != "Settings" && folder.rfind("Settings/", 0) != 0) folders.push_back(folder);

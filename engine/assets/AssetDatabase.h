@@ -11,12 +11,17 @@
 namespace engine
 {
 
+class FieldReader;
+
 /// Loads assets by content path ("Skins/Vantor", without extension) from a content folder, once
 /// each: JSON data assets (`{"type": "SkinData", ...}`), JSON templates and scenes, and whatever
 /// the registered loaders read (models, sounds, images).
 class AssetDatabase
 {
 public:
+    /// Longest content path an asset may have; a longer reference is a fault of the referring file.
+    static constexpr std::size_t MaxPathLength = 255;
+
     using Loader =
         std::function<std::unique_ptr<Asset>(const std::filesystem::path& file, AssetDatabase& database)>;
 
@@ -33,6 +38,11 @@ public:
     /// file and the JSON path; a failed load throws the same error again on later calls.
     Asset* Load(std::string_view path);
     template <class T> T* Load(std::string_view path) { return dynamic_cast<T*>(Load(path)); }
+
+    /// The asset a field of a file being read refers to, for FieldReader resolvers: a path that is
+    /// too long or an asset that fails to load is reported through `reader` (at its current JSON
+    /// path) and gives null.
+    Asset* LoadReferenced(std::string_view path, FieldReader& reader);
 
     /// Paths of the assets directly inside `folder` ("Levels"), sorted by name.
     std::vector<std::string> List(std::string_view folder) const;

@@ -100,17 +100,7 @@ private:
 
         Asset* ResolveAsset(std::string_view path) override
         {
-            if (!m_Database) return nullptr;
-            try
-            {
-                return m_Database->Load(path);
-            }
-            catch (const ContentError& e)
-            {
-                Error("referenced asset '" + std::string(path) + "' is broken (" + e.Messages().front() +
-                      ")");
-                return nullptr;
-            }
+            return m_Database ? m_Database->LoadReferenced(path, *this) : nullptr;
         }
 
     private:
@@ -269,7 +259,8 @@ private:
         if (const auto it = node.find("layer"); it != node.end())
         {
             FieldReader::Scope key(r, "layer");
-            if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() < 32)
+            // As a 64-bit number: get<int> would wrap 4294967297 round to layer 1.
+            if (it->is_number_integer() && it->get<std::int64_t>() >= 0 && it->get<std::int64_t>() < 32)
                 go.SetLayer(it->get<int>());
             else if (it->is_string() && Layers::FromName(it->get<std::string>()) >= 0)
                 go.SetLayer(Layers::FromName(it->get<std::string>()));
@@ -294,8 +285,12 @@ private:
         {
             FieldReader::Scope key(r, "scale");
             glm::vec3 scale = t.LocalScale();
+            float uniform = 1.0f;
             if (it->is_number())
-                scale = glm::vec3(it->get<float>());
+            {
+                FieldCodec<float>::Read(uniform, *it, r);
+                scale = glm::vec3(uniform);
+            }
             else
                 FieldCodec<glm::vec3>::Read(scale, *it, r);
             t.SetLocalScale(scale);

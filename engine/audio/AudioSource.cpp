@@ -28,8 +28,8 @@ const Registrar<AudioSource> Registration("AudioSource");
 
 void AudioSource::Reflect(TypeBuilder<AudioSource>& t)
 {
-    t.Field("volume", &AudioSource::m_Volume)
-        .Field("pitch", &AudioSource::m_Pitch)
+    t.Field("volume", &AudioSource::m_Volume, Between(0, 1))
+        .Field("pitch", &AudioSource::m_Pitch, Above(0))
         .Field("loop", &AudioSource::m_Loop)
         .Field("playOnAwake", &AudioSource::m_PlayOnAwake)
         .Field("clip", &AudioSource::m_Clip)

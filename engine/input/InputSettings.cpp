@@ -1,6 +1,7 @@
 #include "engine/input/InputSettings.h"
 #include "engine/reflect/ContentError.h"
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace engine
@@ -27,7 +28,9 @@ public:
         if (it == object.end()) return fallback;
         if (!it->is_number()) Fail(path + "/" + field, "expected a number");
         const double value = it->get<double>();
-        if (!std::isfinite(value) || value < 0.0 || (positive && value <= 0.0))
+        // Read as a float in the end: 1e39 would be infinite.
+        if (!std::isfinite(value) || value > std::numeric_limits<float>::max() || value < 0.0 ||
+            (positive && value <= 0.0))
             Fail(path + "/" + field,
                  positive ? "expected a number above 0" : "expected a number of 0 or more");
         return static_cast<float>(value);

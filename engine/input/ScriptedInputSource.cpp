@@ -1,9 +1,9 @@
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/input/Screen.h"
 #include "engine/reflect/ContentError.h"
+#include "engine/reflect/JsonFile.h"
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -154,19 +154,7 @@ private:
 
 std::unique_ptr<ScriptedInputSource> ScriptedInputSource::FromFile(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(file.string() + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    Json json;
-    try
-    {
-        json = Json::parse(text.str());
-    }
-    catch (const Json::parse_error& e)
-    {
-        throw ContentError(file.string() + ": malformed JSON: " + e.what());
-    }
+    const Json json = JsonFile::Read(file);
     return FromJson(json, file.string());
 }
 
@@ -175,6 +163,7 @@ std::unique_ptr<ScriptedInputSource> ScriptedInputSource::FromJson(const nlohman
 {
     auto source = std::make_unique<ScriptedInputSource>();
     source->m_Events = TimelineReader(file).Read(json);
+    if (!source->m_Events.empty()) source->m_LastTime = source->m_Events.back().Time;
     return source;
 }
 
@@ -182,6 +171,8 @@ void ScriptedInputSource::Push(const TimelineEvent& event)
 {
     TimelineEvent added = event;
     if (!m_Events.empty()) added.Time = std::max(added.Time, m_Events.back().Time);
+    added.Time = std::max(added.Time, m_LastTime);
+    m_LastTime = added.Time;
     m_Events.push_back(added);
 }
 
@@ -211,6 +202,13 @@ void ScriptedInputSource::Collect(double time, std::vector<InputEvent>& out)
         m_AnchorPosition = m_Current;
     }
     Glide(time, out);
+    // Played events are needed by nothing but a recording; let them go in batches.
+    constexpr std::size_t Batch = 256;
+    if (!m_KeepPlayed && m_Next >= Batch)
+    {
+        m_Events.erase(m_Events.begin(), m_Events.begin() + static_cast<std::ptrdiff_t>(m_Next));
+        m_Next = 0;
+    }
 }
 
 void ScriptedInputSource::Glide(double time, std::vector<InputEvent>& out)

@@ -39,7 +39,11 @@ public:
     /// Appends an event at run time. A time before the last event's is taken as that time, so
     /// the timeline never runs backwards.
     void Push(const TimelineEvent& event);
+    /// The events still to play, and (while played ones are kept, the default) those played.
     const std::vector<TimelineEvent>& Events() const { return m_Events; }
+    /// Whether played events stay in `Events` (and `ToJson`): a source fed for hours by the
+    /// autoplayer lets them go unless its run is being recorded.
+    void SetKeepPlayed(bool keep) { m_KeepPlayed = keep; }
     /// Every event has been played.
     bool Finished() const { return m_Next >= m_Events.size(); }
 
@@ -54,6 +58,9 @@ private:
 
     std::vector<TimelineEvent> m_Events;
     std::size_t m_Next = 0;
+    bool m_KeepPlayed = true;
+    /// Time of the latest event pushed, which may already be let go.
+    double m_LastTime = 0.0;
     int m_PointerId = InputEvent::MousePointer;
     /// Where the pointer is, in screen fractions (top-left origin).
     glm::vec2 m_Current{0.5f};

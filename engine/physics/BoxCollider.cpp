@@ -9,7 +9,9 @@ static const Registrar<BoxCollider> Registration("BoxCollider");
 
 void BoxCollider::Reflect(TypeBuilder<BoxCollider>& type)
 {
-    type.Base<Collider>().Field("center", &BoxCollider::m_Center).Field("size", &BoxCollider::m_Size);
+    type.Base<Collider>()
+        .Field("center", &BoxCollider::m_Center)
+        .Field("size", &BoxCollider::m_Size, Above(0));
 }
 
 void BoxCollider::SetCenter(const glm::vec3& center)

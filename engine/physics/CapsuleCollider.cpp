@@ -12,8 +12,8 @@ void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& type)
 {
     type.Base<Collider>()
         .Field("center", &CapsuleCollider::m_Center)
-        .Field("radius", &CapsuleCollider::m_Radius)
-        .Field("height", &CapsuleCollider::m_Height)
+        .Field("radius", &CapsuleCollider::m_Radius, Above(0))
+        .Field("height", &CapsuleCollider::m_Height, AtLeast(0))
         .Field("direction", &CapsuleCollider::m_Direction);
 }
 

@@ -8,8 +8,8 @@ static const Registrar<PhysicMaterial> Registration("PhysicMaterial");
 
 void PhysicMaterial::Reflect(TypeBuilder<PhysicMaterial>& type)
 {
-    type.Field("bounciness", &PhysicMaterial::Bounciness)
-        .Field("friction", &PhysicMaterial::Friction)
+    type.Field("bounciness", &PhysicMaterial::Bounciness, Between(0, 1))
+        .Field("friction", &PhysicMaterial::Friction, AtLeast(0))
         .Field("frictionCombine", &PhysicMaterial::FrictionCombine)
         .Field("bounceCombine", &PhysicMaterial::BounceCombine);
 }

@@ -13,9 +13,9 @@ static const Registrar<Rigidbody> Registration("Rigidbody");
 
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& type)
 {
-    type.Field("mass", &Rigidbody::m_Mass)
-        .Field("drag", &Rigidbody::m_Drag)
-        .Field("angularDrag", &Rigidbody::m_AngularDrag)
+    type.Field("mass", &Rigidbody::m_Mass, Above(0))
+        .Field("drag", &Rigidbody::m_Drag, AtLeast(0))
+        .Field("angularDrag", &Rigidbody::m_AngularDrag, AtLeast(0))
         .Field("useGravity", &Rigidbody::m_UseGravity)
         .Field("isKinematic", &Rigidbody::m_IsKinematic)
         .Field("constraints", &Rigidbody::m_Constraints)

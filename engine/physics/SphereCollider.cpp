@@ -12,7 +12,7 @@ void SphereCollider::Reflect(TypeBuilder<SphereCollider>& type)
 {
     type.Base<Collider>()
         .Field("center", &SphereCollider::m_Center)
-        .Field("radius", &SphereCollider::m_Radius);
+        .Field("radius", &SphereCollider::m_Radius, Above(0));
 }
 
 void SphereCollider::SetCenter(const glm::vec3& center)

@@ -1,5 +1,6 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/core/Log.h"
+#include <cctype>
 #include <charconv>
 #include <limits>
 #include <map>
@@ -57,6 +58,9 @@ struct Connection
     Statement Upsert;
     Statement Delete;
     Statement DeleteAll;
+    Statement Begin;
+    Statement Commit;
+    Statement Rollback;
 };
 
 enum class OpenOutcome
@@ -130,6 +134,106 @@ int Prepare(sqlite3* db, const char* sql, Statement& out)
     return code;
 }
 
+// Runs the integrity check; SQLITE_OK when the file passes, else the code (SQLITE_CORRUPT when
+// the check itself ran and found a fault, `verdict` then holding its first line).
+int QuickCheck(sqlite3* db, std::string& verdict)
+{
+    Statement check;
+    if (const int code = Prepare(db, "PRAGMA quick_check", check); code != SQLITE_OK) return code;
+    const int code = sqlite3_step(check.get());
+    if (code != SQLITE_ROW) return code;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+    verdict = text ? text : "integrity check failed";
+    return verdict == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+}
+
+// Every row of our table into `entries`; SQLITE_DONE when all were read.
+int ReadEntries(sqlite3* db, EntryMap& entries)
+{
+    Statement select;
+    if (const int code = Prepare(db, "SELECT key, kind, int_value, text_value FROM prefs", select);
+        code != SQLITE_OK)
+        return code;
+    int code = SQLITE_ROW;
+    while ((code = sqlite3_step(select.get())) == SQLITE_ROW)
+    {
+        sqlite3_stmt* row = select.get();
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+        if (!key) continue;
+        std::string keyText(key, static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
+        Entry entry;
+        const sqlite3_int64 kind = sqlite3_column_int64(row, 1);
+        if (kind == static_cast<int>(EntryKind::Int))
+        {
+            // A value that no int can hold was not written by us; treat the entry as absent.
+            const sqlite3_int64 value = sqlite3_column_int64(row, 2);
+            if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) continue;
+            entry.Kind = EntryKind::Int;
+            entry.IntValue = static_cast<int>(value);
+        }
+        else if (kind == static_cast<int>(EntryKind::String))
+        {
+            entry.Kind = EntryKind::String;
+            if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 3)))
+                entry.Text.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(row, 3)));
+        }
+        else
+            continue;
+        entries.insert_or_assign(std::move(keyText), std::move(entry));
+    }
+    if (code != SQLITE_DONE) entries.clear();
+    return code;
+}
+
+// A path as a file: URI, every character outside the plain ones escaped.
+std::string FileUri(const fs::path& file, const char* query)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : file.string())
+    {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
+            uri += static_cast<char>(c);
+        else
+        {
+            uri += '%';
+            uri += Hex[c >> 4];
+            uri += Hex[c & 15];
+        }
+    }
+    return uri + "?" + query;
+}
+
+// The entries of a file that cannot be opened for writing (read-only file or folder, a lock held,
+// a full disk), read without changing it. Read-only first, which also sees what a killed run left
+// in the log; then as an immutable file, which needs no lock and no shared-memory file at all.
+bool ReadWithoutWriting(const fs::path& file, EntryMap& entries, std::string& fault)
+{
+    entries.clear();
+    std::error_code error;
+    if (!fs::is_regular_file(file, error)) return false;
+    for (const char* query : {"mode=ro", "immutable=1"})
+    {
+        sqlite3* raw = nullptr;
+        const int openCode = sqlite3_open_v2(FileUri(file, query).c_str(), &raw,
+                                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        const DatabaseHandle db(raw);
+        if (openCode != SQLITE_OK) continue;
+        sqlite3_busy_timeout(raw, BusyTimeoutMs);
+        std::string verdict;
+        const int check = QuickCheck(raw, verdict);
+        if (check == SQLITE_CORRUPT)
+        {
+            // Not ours to repair while we cannot write it; the defaults serve this session.
+            fault = OneLine(verdict);
+            return false;
+        }
+        if (check == SQLITE_OK && ReadEntries(raw, entries) == SQLITE_DONE) return true;
+    }
+    entries.clear();
+    return false;
+}
+
 // Reads the whole file in one go: it must pass the integrity check and hold our table (created if
 // missing). On failure the file is closed again before this returns, so it may be moved.
 OpenResult TryOpen(const fs::path& file, EntryMap& entries)
@@ -158,14 +262,11 @@ OpenResult TryOpen(const fs::path& file, EntryMap& entries)
         code != SQLITE_OK)
         return Failed(db, code);
 
-    Statement check;
-    if (const int code = Prepare(db, "PRAGMA quick_check", check); code != SQLITE_OK) return Failed(db, code);
-    const int checkCode = sqlite3_step(check.get());
-    if (checkCode != SQLITE_ROW) return Failed(db, checkCode);
-    const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
-    if (!verdict || std::string_view(verdict) != "ok")
-        return Failed(OpenOutcome::BadContent, verdict ? verdict : "integrity check failed");
-    check.reset();
+    std::string verdict;
+    if (const int code = QuickCheck(db, verdict); code == SQLITE_CORRUPT)
+        return Failed(OpenOutcome::BadContent, verdict);
+    else if (code != SQLITE_OK)
+        return Failed(db, code);
 
     const char* schema = "CREATE TABLE IF NOT EXISTS prefs ("
                          "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
@@ -173,49 +274,19 @@ OpenResult TryOpen(const fs::path& file, EntryMap& entries)
     if (const int code = sqlite3_exec(db, schema, nullptr, nullptr, nullptr); code != SQLITE_OK)
         return Failed(db, code);
 
-    Statement select;
     const std::pair<const char*, Statement*> statements[] = {
-        {"SELECT key, kind, int_value, text_value FROM prefs", &select},
         {"INSERT OR REPLACE INTO prefs (key, kind, int_value, text_value) VALUES (?1, ?2, ?3, ?4)",
          &connection->Upsert},
         {"DELETE FROM prefs WHERE key = ?1", &connection->Delete},
         {"DELETE FROM prefs", &connection->DeleteAll},
+        {"BEGIN IMMEDIATE", &connection->Begin},
+        {"COMMIT", &connection->Commit},
+        {"ROLLBACK", &connection->Rollback},
     };
     for (const auto& [sql, statement] : statements)
         if (const int code = Prepare(db, sql, *statement); code != SQLITE_OK) return Failed(db, code);
 
-    int code = SQLITE_ROW;
-    while ((code = sqlite3_step(select.get())) == SQLITE_ROW)
-    {
-        sqlite3_stmt* row = select.get();
-        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-        if (!key) continue;
-        std::string keyText(key, static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
-        Entry entry;
-        const sqlite3_int64 kind = sqlite3_column_int64(row, 1);
-        if (kind == static_cast<int>(EntryKind::Int))
-        {
-            // A value that no int can hold was not written by us; treat the entry as absent.
-            const sqlite3_int64 value = sqlite3_column_int64(row, 2);
-            if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) continue;
-            entry.Kind = EntryKind::Int;
-            entry.IntValue = static_cast<int>(value);
-        }
-        else if (kind == static_cast<int>(EntryKind::String))
-        {
-            entry.Kind = EntryKind::String;
-            if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 3)))
-                entry.Text.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(row, 3)));
-        }
-        else
-            continue;
-        entries.insert_or_assign(std::move(keyText), std::move(entry));
-    }
-    if (code != SQLITE_DONE)
-    {
-        entries.clear();
-        return Failed(db, code);
-    }
+    if (const int code = ReadEntries(db, entries); code != SQLITE_DONE) return Failed(db, code);
 
     OpenResult result;
     result.Opened = std::move(connection);
@@ -283,12 +354,7 @@ public:
             return;
         }
         m_Entries.clear();
-        if (first.Outcome == OpenOutcome::Unavailable)
-        {
-            Log::Warning("prefs: cannot open " + Quoted(file) + " (" + first.Reason +
-                         "); settings will not be saved this session");
-            return;
-        }
+        if (first.Outcome == OpenOutcome::Unavailable) return PlayOnWithoutWriting(file, first.Reason);
 
         fs::path movedTo;
         if (!MoveAside(file, movedTo))
@@ -309,6 +375,30 @@ public:
         Log::Warning("prefs: " + Quoted(file) + " was unusable (" + first.Reason + "); moved it to " +
                      Quoted(movedTo) + " but cannot create a new one (" + fresh.Reason +
                      "); settings will not be saved this session");
+    }
+
+    // The progress on disk is still the player's: it is read and played on from; only this
+    // session's changes are lost, and that is said once.
+    void PlayOnWithoutWriting(const fs::path& file, const std::string& reason)
+    {
+        std::string fault;
+        if (ReadWithoutWriting(file, m_Entries, fault))
+        {
+            Log::Warning("prefs: cannot write to " + Quoted(file) + " (" + reason +
+                         "); playing on from the saved values, but this session's changes will not be saved");
+            return;
+        }
+        m_Entries.clear();
+        Log::Warning("prefs: cannot open " + Quoted(file) + " (" + reason +
+                     (fault.empty() ? "" : "; " + fault) + "); settings will not be saved this session");
+    }
+
+    void BeginTransaction() { ++m_TransactionDepth; }
+
+    void EndTransaction()
+    {
+        if (--m_TransactionDepth > 0 || !m_Connection || !HasUnsaved()) return;
+        FlushUnsaved();
     }
 
     void Reset()
@@ -383,6 +473,12 @@ private:
     void Save(std::string_view key)
     {
         if (!m_Connection) return;
+        if (m_TransactionDepth > 0)
+        {
+            // Held back until the transaction ends, then written with the rest of it.
+            m_Unsaved.emplace(key);
+            return;
+        }
         if (HasUnsaved())
         {
             m_Unsaved.emplace(key);
@@ -398,22 +494,29 @@ private:
         m_Failing = false;
     }
 
+    // Everything waiting goes out in one transaction, so the file holds all of it or none: the
+    // writes of a Prefs::Transaction, or those refused earlier, never reach it one by one.
     void FlushUnsaved()
     {
+        if (!Run(m_Connection->Begin.get())) return ReportFailure();
+        std::set<std::string, std::less<>> keys = m_Unsaved;
+        bool written = true;
         if (m_ClearUnsaved)
         {
-            if (!Run(m_Connection->DeleteAll.get())) return ReportFailure();
-            m_ClearUnsaved = false;
-            // The file is empty now: everything set since the failed clear has to go out again.
+            written = Run(m_Connection->DeleteAll.get());
+            // The file is emptied: everything set since the failed clear has to go out again.
             for (const auto& [key, entry] : m_Entries)
-                m_Unsaved.insert(key);
+                keys.insert(key);
         }
-        while (!m_Unsaved.empty())
+        for (auto it = keys.begin(); written && it != keys.end(); ++it)
+            written = WriteKey(*it);
+        if (!written || !Run(m_Connection->Commit.get()))
         {
-            const auto it = m_Unsaved.begin();
-            if (!WriteKey(*it)) return ReportFailure();
-            m_Unsaved.erase(it);
+            Run(m_Connection->Rollback.get());
+            return ReportFailure();
         }
+        m_ClearUnsaved = false;
+        m_Unsaved.clear();
         m_Failing = false;
     }
 
@@ -466,6 +569,7 @@ private:
     std::set<std::string, std::less<>> m_Unsaved;
     bool m_ClearUnsaved = false;
     bool m_Failing = false;
+    int m_TransactionDepth = 0;
     std::string m_LastError;
 };
 
@@ -476,6 +580,16 @@ Store& TheStore()
 }
 
 } // namespace
+
+Prefs::Transaction::Transaction()
+{
+    TheStore().BeginTransaction();
+}
+
+Prefs::Transaction::~Transaction()
+{
+    TheStore().EndTransaction();
+}
 
 void Prefs::Open(const std::filesystem::path& dataDir)
 {

@@ -12,12 +12,26 @@ namespace engine
 /// value survives the process being killed right after. Reads are served from memory.
 ///
 /// The store never fails loudly: a file that is not a usable database is moved aside and
-/// replaced, a file that cannot be opened leaves the store in memory, and a write that cannot
-/// reach the disk keeps its value in memory (and is retried with the next write). Each such
-/// problem is reported with one warning line. Main thread only.
+/// replaced, a file that cannot be written (read-only, locked, a full disk) is read as it is and
+/// the session plays on from its values in memory, and a write that cannot reach the disk keeps
+/// its value in memory (and is retried with the next write). Each such problem is reported with
+/// one warning line. Main thread only.
 class Prefs
 {
 public:
+    /// While one is alive, writes change memory at once but reach the file only when the
+    /// outermost one ends, all in one transaction: a process killed at any moment leaves every
+    /// one of them on disk or none. Writes that belong together (a coin and the level it pays
+    /// for) are made inside one.
+    class Transaction
+    {
+    public:
+        Transaction();
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+    };
+
     /// Opens or creates `dataDir/prefs.sqlite3` (creating `dataDir` if needed) and loads its
     /// entries, replacing whatever the store held.
     static void Open(const std::filesystem::path& dataDir);

@@ -6,7 +6,7 @@
 namespace engine
 {
 
-/// Bad authored data: every message names the file and the JSON path of the fault.
+/// Bad authored data: every message names the file and the JSON path of the fault, on one line.
 class ContentError : public std::runtime_error
 {
 public:
@@ -15,6 +15,7 @@ public:
     const std::vector<std::string>& Messages() const { return m_Messages; }
 
 private:
+    ContentError(std::vector<std::string> lines, int);
     std::vector<std::string> m_Messages;
 };
 

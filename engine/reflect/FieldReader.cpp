@@ -18,8 +18,32 @@ std::string Join(const std::vector<std::string>& messages)
 }
 } // namespace
 
+namespace
+{
+/// A fault is reported on one line of readable length, whatever the file put in it (a key with a
+/// line break, a loader's message of several lines, a path of thousands of characters).
+std::vector<std::string> OneLineEach(std::vector<std::string> messages)
+{
+    constexpr std::size_t MaxLength = 1000;
+    for (std::string& message : messages)
+    {
+        for (char& c : message)
+            if (static_cast<unsigned char>(c) < ' ') c = ' ';
+        while (!message.empty() && message.back() == ' ')
+            message.pop_back();
+        if (message.size() > MaxLength) message = message.substr(0, MaxLength) + "...";
+    }
+    return messages;
+}
+} // namespace
+
 ContentError::ContentError(std::vector<std::string> messages)
-    : std::runtime_error(Join(messages)), m_Messages(std::move(messages))
+    : ContentError(OneLineEach(std::move(messages)), 0)
+{
+}
+
+ContentError::ContentError(std::vector<std::string> lines, int)
+    : std::runtime_error(Join(lines)), m_Messages(std::move(lines))
 {
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/reflect/FieldReader.h"
 #include "engine/reflect/TypeRegistry.h"
+#include <cmath>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -55,12 +56,26 @@ template <class T> struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> &
     }
 };
 
+namespace detail
+{
+/// The JSON number as T, or false when T cannot hold it as a finite value (1e39 as a float).
+template <class T> bool ToFinite(const nlohmann::json& v, T& out)
+{
+    const double value = v.get<double>();
+    if (!std::isfinite(value) || std::abs(value) > static_cast<double>(std::numeric_limits<T>::max()))
+        return false;
+    out = static_cast<T>(value);
+    return true;
+}
+} // namespace detail
+
+/// Numbers read from content are always finite: an infinite speed or position never ends a level.
 template <class T> struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>>
 {
     static void Read(T& out, const nlohmann::json& v, FieldReader& r)
     {
         if (!v.is_number()) return r.Error("expected a number");
-        out = v.get<T>();
+        if (!detail::ToFinite(v, out)) r.Error("expected a finite number");
     }
 };
 
@@ -79,7 +94,11 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>>
     {
         if (v.is_number_integer())
         {
-            out = static_cast<E>(v.get<int>());
+            using Underlying = std::underlying_type_t<E>;
+            const bool fits = v.is_number_unsigned() ? std::in_range<Underlying>(v.get<std::uint64_t>())
+                                                     : std::in_range<Underlying>(v.get<std::int64_t>());
+            if (!fits) return r.Error("enumeration value out of range");
+            out = static_cast<E>(v.get<Underlying>());
             return;
         }
         if (v.is_string())
@@ -108,7 +127,8 @@ template <int N> struct VectorCodec
         for (std::size_t i = 0; i < v.size(); ++i)
         {
             if (!v[i].is_number()) return r.Error("expected an array of " + std::to_string(N) + " numbers");
-            out[i] = v[i].get<float>();
+            if (!detail::ToFinite(v[i], out[i]))
+                return r.Error("expected an array of " + std::to_string(N) + " finite numbers");
         }
         if (isColour && v.size() == 3 && N == 4) out[3] = 1.0f;
     }
@@ -235,6 +255,27 @@ type->ReadFields(&out, v, r);
 }
 ;
 
+namespace detail
+{
+template <class M> bool WithinRange(const M& value, const FieldRange& range)
+{
+    if constexpr (std::is_arithmetic_v<M>)
+        return range.Contains(static_cast<double>(value));
+    else if constexpr (std::is_same_v<M, glm::vec2> || std::is_same_v<M, glm::vec3> ||
+                       std::is_same_v<M, glm::vec4>)
+    {
+        for (int i = 0; i < M::length(); ++i)
+            if (!range.Contains(static_cast<double>(value[i]))) return false;
+        return true;
+    }
+    else
+    {
+        static_assert(std::is_arithmetic_v<M>, "a range applies to numbers and vectors of numbers");
+        return false;
+    }
+}
+} // namespace detail
+
 /// Describes a type to the registry; used inside a type's static `Reflect` function.
 template <class T> class TypeBuilder
 {
@@ -256,14 +297,36 @@ public:
     {
         m_Info.m_Fields.push_back({std::string(name),
                                    [member](void* object, const nlohmann::json& v, FieldReader& r)
-                                   { FieldCodec<M>::Read(static_cast<T*>(object)->*member, v, r); }});
+                                   { FieldCodec<M>::Read(static_cast<T*>(object)->*member, v, r); },
+                                   std::nullopt});
+        return *this;
+    }
+
+    /// A numeric field (or a vector of numbers, each component) that only makes sense in `range`:
+    /// `.Field("m_Speed", &CharacterLocomotion::m_Speed, engine::Above(0))`.
+    template <class M, class C>
+    requires std::is_base_of_v<C, T> TypeBuilder& Field(std::string_view name, M C::*member, FieldRange range)
+    {
+        m_Info.m_Fields.push_back({std::string(name),
+                                   [member, range](void* object, const nlohmann::json& v, FieldReader& r)
+                                   {
+                                       M& field = static_cast<T*>(object)->*member;
+                                       const std::size_t faults = r.Errors().size();
+                                       FieldCodec<M>::Read(field, v, r);
+                                       if (r.Errors().size() == faults && !detail::WithinRange(field, range))
+                                           r.Error("expected " + range.Describe());
+                                   },
+                                   range});
         return *this;
     }
 
     /// A named operation for Invoke, SendMessage and animation events: `void ()` or
-    /// `void (std::string_view)` (the optional text argument).
-    template <auto Method> TypeBuilder& Operation(std::string_view name)
+    /// `void (std::string_view)` (the optional text argument). `accepted` lists the only texts
+    /// content may hand it (an animation event's "string"); empty takes any.
+    template <auto Method>
+    TypeBuilder& Operation(std::string_view name, std::span<const std::string_view> accepted = {})
     {
+        Operations::NoteArguments(Operations::Id(name), accepted);
         m_Info.m_Operations[Operations::Id(name)] = [](Component& target, std::string_view argument)
         {
             T& self = static_cast<T&>(target);

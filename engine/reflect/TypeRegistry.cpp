@@ -1,5 +1,6 @@
 #include "engine/reflect/TypeRegistry.h"
 #include <algorithm>
+#include <cmath>
 
 namespace engine
 {
@@ -49,10 +50,75 @@ std::uint32_t Operations::Id(std::string_view name)
     return id;
 }
 
+namespace
+{
+/// What content may hand each operation: `Any` once a type takes any text, else the union of the
+/// texts its types list.
+struct ArgumentRule
+{
+    bool Any = false;
+    std::vector<std::string> Accepted;
+};
+
+std::unordered_map<std::uint32_t, ArgumentRule>& ArgumentRules()
+{
+    static std::unordered_map<std::uint32_t, ArgumentRule> rules;
+    return rules;
+}
+} // namespace
+
+void Operations::NoteArguments(std::uint32_t id, std::span<const std::string_view> accepted)
+{
+    ArgumentRule& rule = ArgumentRules()[id];
+    if (accepted.empty()) rule.Any = true;
+    for (std::string_view text : accepted)
+        if (std::find(rule.Accepted.begin(), rule.Accepted.end(), text) == rule.Accepted.end())
+            rule.Accepted.emplace_back(text);
+}
+
+bool Operations::Accepts(std::uint32_t id, std::string_view argument)
+{
+    const auto it = ArgumentRules().find(id);
+    if (it == ArgumentRules().end() || it->second.Any) return true;
+    const std::vector<std::string>& accepted = it->second.Accepted;
+    return std::find(accepted.begin(), accepted.end(), argument) != accepted.end();
+}
+
+std::string Operations::AcceptedArguments(std::uint32_t id)
+{
+    const auto it = ArgumentRules().find(id);
+    if (it == ArgumentRules().end() || it->second.Any) return {};
+    std::string list;
+    for (const std::string& text : it->second.Accepted)
+        list += (list.empty() ? "" : ", ") + text;
+    return list;
+}
+
 const std::string& Operations::Name(std::uint32_t id)
 {
     const NameTable& table = Names();
     return id < table.Names.size() ? table.Names[id] : table.Names[0];
+}
+
+std::string FieldRange::Describe() const
+{
+    const auto number = [](double value)
+    {
+        std::string text = std::to_string(value);
+        // 0.500000 reads as 0.5, 3.000000 as 3.
+        text.erase(text.find_last_not_of('0') + 1);
+        if (!text.empty() && text.back() == '.') text.pop_back();
+        return text;
+    };
+    const bool low = std::isfinite(Min);
+    const bool high = std::isfinite(Max);
+    if (low && high)
+        return "a number from " + number(Min) + (MinIncluded ? "" : " (not included)") + " to " +
+               number(Max) + (MaxIncluded ? "" : " (not included)");
+    if (low) return MinIncluded ? "a number of " + number(Min) + " or more" : "a number above " + number(Min);
+    if (high)
+        return MaxIncluded ? "a number of " + number(Max) + " or less" : "a number below " + number(Max);
+    return "a number";
 }
 
 const TypeInfo* TypeInfo::Base() const

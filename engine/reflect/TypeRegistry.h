@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -24,15 +27,58 @@ class Operations
 public:
     static std::uint32_t Id(std::string_view name);
     static const std::string& Name(std::uint32_t id);
+
+    /// Notes one type's registration of an operation, with the texts it takes from content
+    /// (empty: any text). Called by TypeBuilder::Operation.
+    static void NoteArguments(std::uint32_t id, std::span<const std::string_view> accepted);
+    /// Whether content may hand `argument` to the operation: some type that has it takes any
+    /// text, or lists this one. True for an operation no type has.
+    static bool Accepts(std::uint32_t id, std::string_view argument);
+    /// The texts the operation takes, "A, B" (for messages); empty when it takes any.
+    static std::string AcceptedArguments(std::uint32_t id);
 };
 
 using OperationFn = void (*)(Component& target, std::string_view argument);
 
-/// A serialisable field: its name and how to read it from authored JSON into an object.
+/// The values a numeric field accepts, declared with the field in its type's reflection.
+struct FieldRange
+{
+    double Min = -std::numeric_limits<double>::infinity();
+    double Max = std::numeric_limits<double>::infinity();
+    bool MinIncluded = true;
+    bool MaxIncluded = true;
+
+    bool Contains(double value) const
+    {
+        return (MinIncluded ? value >= Min : value > Min) && (MaxIncluded ? value <= Max : value < Max);
+    }
+    /// "a number above 0", "a number from 0 to 1"...
+    std::string Describe() const;
+};
+
+/// Speeds, sizes, masses: strictly positive.
+constexpr FieldRange Above(double min)
+{
+    return {min, std::numeric_limits<double>::infinity(), false, true};
+}
+/// Delays, counts, distances: `min` itself allowed.
+constexpr FieldRange AtLeast(double min)
+{
+    return {min, std::numeric_limits<double>::infinity(), true, true};
+}
+/// Fractions and the like, both ends included.
+constexpr FieldRange Between(double min, double max)
+{
+    return {min, max, true, true};
+}
+
+/// A serialisable field: its name, how to read it from authored JSON into an object, and the
+/// range its values must lie in when it has one.
 struct FieldInfo
 {
     std::string Name;
     std::function<void(void* object, const nlohmann::json& value, FieldReader& reader)> Read;
+    std::optional<FieldRange> Range;
 };
 
 /// What the registry knows about one component or data-asset type.

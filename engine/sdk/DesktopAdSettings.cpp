@@ -1,5 +1,6 @@
 #include "engine/sdk/DesktopAdSettings.h"
 #include "engine/app/Settings.h"
+#include "engine/assets/ContentRules.h"
 #include "engine/reflect/ContentError.h"
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -23,6 +24,18 @@ void ReadSeconds(const nlohmann::json& json, const char* name, double& out, cons
     out = value.get<double>();
 }
 
+void RefuseUnknown(const nlohmann::json& json, std::initializer_list<const char*> known,
+                   const std::string& where, std::vector<std::string>& faults)
+{
+    // A named copy of the key: the browser's compiler (clang 14) lets no lambda capture a binding.
+    for (const auto& item : json.items())
+    {
+        const std::string& key = item.key();
+        if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
+            faults.push_back(where + "/" + key + ": unknown field");
+    }
+}
+
 std::string ReadText(const nlohmann::json& json, const char* name, const std::string& where,
                      std::vector<std::string>& faults)
 {
@@ -43,6 +56,9 @@ DesktopAdSettings DesktopAdSettings::FromJson(const nlohmann::json& json, const 
     if (json.is_null()) return settings;
     if (!json.is_object()) throw ContentError(where + ": expected an object");
     std::vector<std::string> faults;
+    RefuseUnknown(json,
+                  {"loadLatency", "fillRate", "interstitialCloseDelay", "rewardedCountdown", "creatives"},
+                  where, faults);
     ReadSeconds(json, "loadLatency", settings.LoadLatency, where, faults, 600.0);
     ReadSeconds(json, "fillRate", settings.FillRate, where, faults, 1.0);
     ReadSeconds(json, "interstitialCloseDelay", settings.InterstitialCloseDelay, where, faults, 600.0);
@@ -62,6 +78,7 @@ DesktopAdSettings DesktopAdSettings::FromJson(const nlohmann::json& json, const 
                     faults.push_back(at + ": expected an object");
                     continue;
                 }
+                RefuseUnknown(entry, {"title", "text", "sprite", "color"}, at, faults);
                 HouseAdCreative creative;
                 creative.Title = ReadText(entry, "title", at, faults);
                 creative.Text = ReadText(entry, "text", at, faults);
@@ -71,12 +88,13 @@ DesktopAdSettings DesktopAdSettings::FromJson(const nlohmann::json& json, const 
                     const nlohmann::json& c = entry["color"];
                     const bool valid = c.is_array() && c.size() == 4 &&
                                        std::all_of(c.begin(), c.end(),
-                                                   [](const nlohmann::json& v) { return v.is_number(); });
+                                                   [](const nlohmann::json& v)
+                                                   { return v.is_number() && v >= 0.0 && v <= 1.0; });
                     if (valid)
                         creative.BackgroundColor = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(),
                                                     c[3].get<float>()};
                     else
-                        faults.push_back(at + "/color: expected [r, g, b, a]");
+                        faults.push_back(at + "/color: expected [r, g, b, a], each from 0 to 1");
                 }
                 settings.Creatives.push_back(std::move(creative));
             }
@@ -84,6 +102,16 @@ DesktopAdSettings DesktopAdSettings::FromJson(const nlohmann::json& json, const 
     if (!faults.empty()) throw ContentError(faults);
     return settings;
 }
+
+namespace
+{
+// Checked at start-up (and by tools/validate), not when the first ad is asked for mid-game.
+void CheckDesktopAds(AssetDatabase&, std::vector<std::string>&)
+{
+    DesktopAdSettings::FromSettings();
+}
+const ContentRules::Registration DesktopAdsRule(&CheckDesktopAds);
+} // namespace
 
 DesktopAdSettings DesktopAdSettings::FromSettings()
 {

@@ -1,4 +1,5 @@
 #include "characters/AnimatorMonitor.h"
+#include "core/Events.h"
 #include "core/eventbus/EventHandler.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MathUtil.h"
@@ -9,7 +10,7 @@ static const engine::Registrar<AnimatorMonitor> Registration("AnimatorMonitor");
 void AnimatorMonitor::Reflect(engine::TypeBuilder<AnimatorMonitor>& type)
 {
     type.Field("m_BlendTime", &AnimatorMonitor::m_BlendTime)
-        .Operation<&AnimatorMonitor::ExecuteEvent>("ExecuteEvent");
+        .Operation<&AnimatorMonitor::ExecuteEvent>("ExecuteEvent", Events::AnimationEvents);
 }
 
 void AnimatorMonitor::Awake()

@@ -23,13 +23,15 @@ void BaseCharacter::Awake()
 
 void BaseCharacter::SetSkin(const SkinData& skinData)
 {
+    // A skin without a model is no skin to change into: he keeps the one he wears rather than
+    // run on invisible.
+    const engine::Template* skinTemplate = skinData.Template();
+    if (!skinTemplate) return;
     engine::World& world = GetWorld();
     // The old skeleton must be gone before the animator re-binds, or it could bind to its bones.
     if (m_CurrentSkin) world.DestroyImmediate(m_CurrentSkin->GetGameObject());
     m_CurrentSkin = nullptr;
 
-    const engine::Template* skinTemplate = skinData.Template();
-    if (!skinTemplate) return;
     engine::GameObject* instance = skinTemplate->Instantiate(world, &GetTransform());
     if (!instance) return;
     m_CurrentSkin = instance->GetComponent<CharacterSkin>();

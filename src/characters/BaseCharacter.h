@@ -23,7 +23,8 @@ public:
     CharacterSkin* CurrentSkin() const { return m_CurrentSkin.Get(); }
 
     /// Destroys the worn skin at once, wears an instance of `skinData.Template()` under the root,
-    /// takes over the skin's avatar (if its root has an animator) and raises `OnSkinChanged`.
+    /// takes over the skin's avatar (if its root has an animator) and raises `OnSkinChanged`. A
+    /// skin without a template changes nothing: the worn skin stays on.
     virtual void SetSkin(const SkinData& skinData);
 
     void Awake() override;

@@ -13,8 +13,8 @@ static const engine::Registrar<CharacterLocomotion> Registration("CharacterLocom
 
 void CharacterLocomotion::Reflect(engine::TypeBuilder<CharacterLocomotion>& type)
 {
-    type.Field("m_Speed", &CharacterLocomotion::m_Speed)
-        .Field("m_RotationSpeed", &CharacterLocomotion::m_RotationSpeed);
+    type.Field("m_Speed", &CharacterLocomotion::m_Speed, engine::Above(0))
+        .Field("m_RotationSpeed", &CharacterLocomotion::m_RotationSpeed, engine::Above(0));
 }
 
 void CharacterLocomotion::Awake()

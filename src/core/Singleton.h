@@ -12,10 +12,14 @@ template <class T> class Singleton : public engine::Behaviour
 {
 public:
     /// The manager, or null while the application is quitting (callers in destroy hooks test it).
+    /// Safe to call from the manager's own creation hook while this very call is creating it:
+    /// it then answers the component being created.
     static T* Instance()
     {
         if (ApplicationIsQuitting()) return nullptr;
-        std::lock_guard<std::mutex> guard(Lock);
+        // Recursive, for that re-entry on the one (main) thread that the game runs on.
+        std::lock_guard<std::recursive_mutex> guard(Lock);
+        if (s_Creating) return s_Creating->GetComponent<T>();
         if (!instance)
             if (engine::World* world = engine::World::Current()) instance = world->FindObjectOfType<T>();
         if (!instance)
@@ -24,6 +28,7 @@ public:
             if (!world) return nullptr;
             engine::GameObject& object =
                 world->CreateGameObject("[S] " + std::string(engine::detail::TypeNameOf(typeid(T))));
+            const CreatingScope creating(object);
             instance = &object.AddComponent<T>();
             world->DontDestroyOnLoad(object);
         }
@@ -37,10 +42,20 @@ public:
 protected:
     static bool& ApplicationIsQuitting() { return s_ApplicationIsQuitting; }
 
-    static inline std::mutex Lock;
+    static inline std::recursive_mutex Lock;
     /// The current manager; subclasses may empty it (the audio manager does at start-up).
     static inline engine::Ref<T> instance;
 
 private:
+    /// Marks the object whose T is being added (and its creation hook run) by `Instance`.
+    struct CreatingScope
+    {
+        explicit CreatingScope(engine::GameObject& object) { s_Creating = &object; }
+        ~CreatingScope() { s_Creating = nullptr; }
+        CreatingScope(const CreatingScope&) = delete;
+        CreatingScope& operator=(const CreatingScope&) = delete;
+    };
+
     static inline bool s_ApplicationIsQuitting = false;
+    static inline engine::GameObject* s_Creating = nullptr;
 };

@@ -7,11 +7,15 @@ class Coins
 public:
     static constexpr const char* Key = "Coins";
 
-    /// The stored balance, 0 when none is stored.
+    /// The stored balance, 0 when none is stored. A negative stored balance (never written by
+    /// the game) reads as 0, so the next coin earned counts again.
     static int Value();
     /// Stores the balance, then tells the listeners. A negative value is refused: the current
     /// balance is written again instead, and the listeners hear that.
     static void SetValue(int value);
+    /// Changes the balance by `amount` (negative to spend): the balance stops at the largest
+    /// int instead of wrapping round, and a change below 0 is refused as `SetValue` refuses it.
+    static void Add(int amount);
 
     /// Raised after every write with the balance just written (not the difference).
     static engine::Event<int>& OnValueChanged();

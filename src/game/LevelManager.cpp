@@ -1,9 +1,12 @@
 #include "game/LevelManager.h"
 #include "audio/AudioManager.h"
 #include "characters/PlayerCharacter.h"
+#include "economy/Coins.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ContentRules.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Transform.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/reflect/ContentError.h"
 #include "game/GameManager.h"
 #include "game/LevelData.h"
@@ -19,6 +22,8 @@ static const engine::Registrar<LevelManager> Registration("LevelManager");
 
 void LevelManager::SpawnCurrentLevel()
 {
+    // A new spawn is a new level to pass, whatever happened to the last one.
+    m_PassSaved = false;
     ClearLevel();
     Initialize();
     StartLevel();
@@ -102,17 +107,13 @@ void LevelManager::Initialize()
     }
 }
 
-void LevelManager::LoadLevels()
+std::map<int, const LevelData*> LevelManager::ReadCatalogue(engine::AssetDatabase& assets,
+                                                            std::vector<std::string>& faults)
 {
-    engine::AssetDatabase* assets = engine::AssetDatabase::Current();
-    const std::string folder = assets ? (assets->Root() / LevelsFolder).string() : std::string(LevelsFolder);
-    std::vector<LevelData*> loaded;
-    if (assets) loaded = assets->LoadAll<LevelData>(LevelsFolder);
-
+    const std::string folder = (assets.Root() / LevelsFolder).string();
     std::map<int, const LevelData*> levels;
-    std::vector<std::string> faults;
     std::string found;
-    for (const LevelData* level : loaded)
+    for (const LevelData* level : assets.LoadAll<LevelData>(LevelsFolder))
     {
         found += (found.empty() ? "" : ", ") + std::to_string(level->Index()) + " in " + level->Name();
         const auto [it, added] = levels.emplace(level->Index(), level);
@@ -124,6 +125,26 @@ void LevelManager::LoadLevels()
         faults.push_back(folder + ": no level is numbered " + std::to_string(SaveManager::StartLevel) +
                          ", where the game starts (" +
                          (found.empty() ? "no levels found" : "found " + found) + ")");
+    return levels;
+}
+
+namespace
+{
+// Start-up and tools/validate refuse a catalogue that no level could be spawned from.
+void CheckCatalogue(engine::AssetDatabase& assets, std::vector<std::string>& faults)
+{
+    LevelManager::ReadCatalogue(assets, faults);
+}
+const engine::ContentRules::Registration CatalogueRule(&CheckCatalogue);
+} // namespace
+
+void LevelManager::LoadLevels()
+{
+    engine::AssetDatabase* assets = engine::AssetDatabase::Current();
+    if (!assets)
+        throw engine::ContentError(std::string(LevelsFolder) + ": no content to load the levels from");
+    std::vector<std::string> faults;
+    std::map<int, const LevelData*> levels = ReadCatalogue(*assets, faults);
     if (!faults.empty()) throw engine::ContentError(faults);
     Levels = std::move(levels);
 }
@@ -168,13 +189,31 @@ void LevelManager::OnLevelPassed()
     if (passed)
         if (MonetizationManager* services = MonetizationManager::Instance())
             services->ReportEvent("Level Fnished" + passed->Name());
-    const int saved = SaveManager::SavedLevel();
-    SaveManager::SetSavedLevel(saved == std::numeric_limits<int>::max() ? SaveManager::StartLevel
-                                                                        : saved + 1);
+    SavePass();
+    m_PassSaved = false;
     if (!TryUpdateLevel())
     {
         SaveManager::SetSavedLevel(SaveManager::StartLevel);
         TryUpdateLevel();
     }
     if (passed) m_OnLevelCompleted.Invoke(*passed);
+}
+
+void LevelManager::PayForPass(int coins)
+{
+    engine::Prefs::Transaction together;
+    SavePass();
+    Coins::Add(coins);
+}
+
+void LevelManager::SavePass()
+{
+    if (m_PassSaved || !m_IsInitialized) return;
+    m_PassSaved = true;
+    // Both writes, when there are two, go to the disk as one.
+    engine::Prefs::Transaction together;
+    const int saved = SaveManager::SavedLevel();
+    SaveManager::SetSavedLevel(saved == std::numeric_limits<int>::max() ? SaveManager::StartLevel
+                                                                        : saved + 1);
+    if (!Levels.contains(SaveManager::SavedLevel())) SaveManager::SetSavedLevel(SaveManager::StartLevel);
 }

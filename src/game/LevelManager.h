@@ -3,6 +3,13 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include <map>
+#include <string>
+#include <vector>
+
+namespace engine
+{
+class AssetDatabase;
+}
 
 class LevelData;
 class LevelObject;
@@ -24,6 +31,15 @@ public:
     void SpawnCurrentLevel();
     /// Records the pass (saved level + 1, back to 1 after the last), then spawns the next level.
     void CompleteLevel();
+    /// Saves the advance past the level being played (the next level, or 1 after the last)
+    /// without spawning anything yet, once per level: the win window saves it together with its
+    /// first coin, so that no kill can keep the coins and replay the level. `CompleteLevel` then
+    /// moves on without advancing a second time. Does nothing before the catalogue is loaded.
+    void SavePass();
+    /// Credits `coins` earned by passing the level being played, together with the saved advance
+    /// (`SavePass`) in one transaction: a kill from the first coin on resumes at the next level
+    /// with the coins credited so far, and never replays the level to pay for it again.
+    void PayForPass(int coins);
     /// Spawns the same level again; progress is unchanged.
     void RestartLevel();
     /// Destroys every child of this object at the end of the frame and silences the shared audio.
@@ -42,6 +58,11 @@ public:
     LevelObject* CurrentLevelObject() const { return m_CurrentLevelObject.Get(); }
     /// Whether the catalogue has been loaded.
     bool IsInitialized() const { return m_IsInitialized; }
+
+    /// The catalogue of `assets` by level number; faults (no level 1, a number used twice) are
+    /// appended, naming the files. The same rule refuses such content at start-up and in tools/validate.
+    static std::map<int, const LevelData*> ReadCatalogue(engine::AssetDatabase& assets,
+                                                         std::vector<std::string>& faults);
 
     engine::Event<const LevelData&>& OnLevelStarted() { return m_OnLevelStarted; }
     /// Raised with the level just passed.
@@ -64,5 +85,7 @@ private:
     engine::Event<const LevelData&> m_OnLevelStarted;
     engine::Event<const LevelData&> m_OnLevelCompleted;
     bool m_IsInitialized = false;
+    /// The advance past the current level is already saved (`SavePass`).
+    bool m_PassSaved = false;
     std::map<int, const LevelData*> Levels;
 };

@@ -2,7 +2,9 @@
 #include "economy/BallData.h"
 #include "economy/SkinData.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ContentRules.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/reflect/ContentError.h"
 
 namespace
 {
@@ -15,6 +17,56 @@ const T* LoadSelected(std::string_view folder, const std::string& name, std::str
     if (const T* selected = assets->Load<T>(prefix + name)) return selected;
     return assets->Load<T>(prefix + std::string(fallback));
 }
+} // namespace
+
+namespace
+{
+/// The assets of one folder that load, whatever their faults (reported by the asset check itself).
+template <class T> std::vector<const T*> Loadable(engine::AssetDatabase& assets, std::string_view folder)
+{
+    std::vector<const T*> found;
+    for (const std::string& path : assets.List(folder))
+    {
+        try
+        {
+            if (const T* asset = assets.Load<T>(path)) found.push_back(asset);
+        }
+        catch (const engine::ContentError&)
+        {
+        }
+    }
+    return found;
+}
+
+template <class T>
+void CheckItems(engine::AssetDatabase& assets, std::string_view folder, std::string_view fallback,
+                const char* what, std::vector<std::string>& faults)
+{
+    // Wearing an item without a model would leave the footballer (or the ball) invisible.
+    for (const T* item : Loadable<T>(assets, folder))
+        if (!item->Template())
+            faults.push_back(item->File() + ": /m_Template: a " + what + " needs the template of its model");
+    // The selection of a fresh install, and where a selection whose asset is gone falls back to.
+    bool hasFallback = false;
+    try
+    {
+        hasFallback = assets.Load<T>(std::string(folder) + "/" + std::string(fallback)) != nullptr;
+    }
+    catch (const engine::ContentError&)
+    {
+        return; // broken, and reported as such
+    }
+    if (!hasFallback)
+        faults.push_back((assets.Root() / folder).string() + ": no " + what + " named '" +
+                         std::string(fallback) + "', the one a fresh install starts with");
+}
+
+void CheckCatalogue(engine::AssetDatabase& assets, std::vector<std::string>& faults)
+{
+    CheckItems<SkinData>(assets, "Skins", SaveManager::DefaultSkin, "skin", faults);
+    CheckItems<BallData>(assets, "Balls", SaveManager::DefaultBall, "ball", faults);
+}
+const engine::ContentRules::Registration CatalogueRule(&CheckCatalogue);
 } // namespace
 
 int SaveManager::SavedLevel()

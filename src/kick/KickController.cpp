@@ -31,7 +31,7 @@ void KickController::Reflect(engine::TypeBuilder<KickController>& type)
         .Field("m_VerticalForce", &KickController::m_VerticalForce)
         .Field("m_CameraOffset", &KickController::m_CameraOffset)
         .Field("m_BallOffset", &KickController::m_BallOffset)
-        .Field("m_LoseDelay", &KickController::m_LoseDelay)
+        .Field("m_LoseDelay", &KickController::m_LoseDelay, engine::AtLeast(0))
         .Field("m_BallSettleTime", &KickController::m_BallSettleTime)
         .Field("lineDrawer", &KickController::lineDrawer);
 }

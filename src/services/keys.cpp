@@ -1,6 +1,7 @@
 #include "services/keys.h"
 #include "engine/app/Settings.h"
 #include "engine/app/Startup.h"
+#include "engine/assets/ContentRules.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/reflect/ContentError.h"
@@ -89,8 +90,26 @@ std::vector<Field> Fields()
     };
 }
 
-// The keys are read before the first scene loads, like a static initialiser would set them.
-const engine::Startup::BeforeSceneLoad LoadAtStartup(&keys::LoadFromSettings);
+// The keys are read before the first scene loads, like a static initialiser would set them. Their
+// faults are the content check's to report (the game's start-up and tools/validate run it), so the
+// start-up phase itself always completes.
+void LoadQuietly()
+{
+    try
+    {
+        keys::LoadFromSettings();
+    }
+    catch (const engine::ContentError&)
+    {
+    }
+}
+const engine::Startup::BeforeSceneLoad LoadAtStartup(&LoadQuietly);
+
+void CheckKeys(engine::AssetDatabase&, std::vector<std::string>&)
+{
+    keys::LoadFromSettings();
+}
+const engine::ContentRules::Registration KeysRule(&CheckKeys);
 } // namespace
 
 void keys::Reflect(engine::TypeBuilder<keys>&) {}
@@ -98,25 +117,44 @@ void keys::Reflect(engine::TypeBuilder<keys>&) {}
 void keys::LoadFromSettings()
 {
     const nlohmann::json& settings = engine::Settings::Get("Services");
-    const nlohmann::json* section = nullptr;
-    if (settings.is_object() && settings.contains("keys")) section = &settings["keys"];
     const std::string file = engine::Settings::FileOf("Services");
     std::vector<std::string> faults;
+    const nlohmann::json* section = nullptr;
+    if (settings.is_object() && settings.contains("keys"))
+    {
+        section = &settings["keys"];
+        if (!section->is_object())
+        {
+            faults.push_back(file + ": /keys: expected an object of keys");
+            section = nullptr;
+        }
+    }
     for (const Field& field : Fields())
     {
         std::optional<std::string> value;
-        if (section && section->is_object() && section->contains(field.Name))
+        const std::string at = file + ": /keys/" + field.Name;
+        if (section && section->contains(field.Name))
         {
             const nlohmann::json& v = (*section)[field.Name];
             if (v.is_string())
                 value = v.get<std::string>();
             else if (!v.is_null())
-                faults.push_back(file + ": /keys/" + field.Name + ": expected a string or null");
+                faults.push_back(at + ": expected a string or null");
         }
-        if (const char* fromEnvironment = std::getenv(("GOALRUSH_" + std::string(field.Name)).c_str()))
+        // A value from the environment is reported against its variable: the file may be fine.
+        const std::string variable = "GOALRUSH_" + std::string(field.Name);
+        std::string source = at;
+        if (const char* fromEnvironment = std::getenv(variable.c_str()))
+        {
             value = std::string(fromEnvironment);
+            source = "environment variable " + variable;
+        }
         if (value && !Matches(*value, field.Shape))
-            faults.push_back(file + ": /keys/" + field.Name + ": expected " + Describe(field.Shape));
+            faults.push_back(source + ": expected " + Describe(field.Shape));
+        // A key of a fixed form is one the services cannot run without.
+        if (!value && field.Shape != Form::Any)
+            faults.push_back(at + ": missing; expected " + std::string(Describe(field.Shape)) + " (or set " +
+                             variable + ")");
         if (field.Plain)
             *field.Plain = value.value_or("");
         else

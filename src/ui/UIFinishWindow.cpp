@@ -5,7 +5,7 @@ static const engine::Registrar<UIFinishWindow> Registration("UIFinishWindow");
 
 void UIFinishWindow::Reflect(engine::TypeBuilder<UIFinishWindow>& type)
 {
-    type.Field("m_AutoCloseDelay", &UIFinishWindow::m_AutoCloseDelay);
+    type.Field("m_AutoCloseDelay", &UIFinishWindow::m_AutoCloseDelay, engine::AtLeast(0));
 }
 
 void UIFinishWindow::Open()

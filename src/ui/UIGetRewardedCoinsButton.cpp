@@ -10,7 +10,7 @@ static const engine::Registrar<UIGetRewardedCoinsButton> Registration("UIGetRewa
 
 void UIGetRewardedCoinsButton::Reflect(engine::TypeBuilder<UIGetRewardedCoinsButton>& type)
 {
-    type.Field("m_RewardAmount", &UIGetRewardedCoinsButton::m_RewardAmount)
+    type.Field("m_RewardAmount", &UIGetRewardedCoinsButton::m_RewardAmount, engine::AtLeast(0))
         .Field("m_AmountText", &UIGetRewardedCoinsButton::m_AmountText)
         .Field("m_Button", &UIGetRewardedCoinsButton::m_Button);
 }
@@ -78,5 +78,5 @@ void UIGetRewardedCoinsButton::OnRewardedReady()
 
 void UIGetRewardedCoinsButton::Reward()
 {
-    Coins::SetValue(Coins::Value() + m_RewardAmount);
+    Coins::Add(m_RewardAmount);
 }

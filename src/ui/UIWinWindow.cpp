@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
 #include "game/GameManager.h"
+#include "game/LevelManager.h"
 #include "ui/UICoins.h"
 #include <glm/gtc/quaternion.hpp>
 
@@ -14,7 +15,7 @@ static const engine::Registrar<UIWinWindow> Registration("UIWinWindow");
 void UIWinWindow::Reflect(engine::TypeBuilder<UIWinWindow>& type)
 {
     type.Base<UIFinishWindow>()
-        .Field("m_CoinAmount", &UIWinWindow::m_CoinAmount)
+        .Field("m_CoinAmount", &UIWinWindow::m_CoinAmount, engine::AtLeast(0))
         .Field("m_Coins", &UIWinWindow::m_Coins)
         .Field("m_CoinTemplate", &UIWinWindow::m_CoinTemplate)
         .Field("m_CoinSpawnTransform", &UIWinWindow::m_CoinSpawnTransform);
@@ -31,6 +32,17 @@ void UIWinWindow::OnAutoClose()
     if (GameManager* game = GameManager::Instance()) game->NextLevel();
 }
 
+void UIWinWindow::CreditCoin()
+{
+    // Only while the window is up: a coin still flying once the next level is spawned must not
+    // pass that one too.
+    LevelManager* levels = GetGameObject().ActiveInHierarchy() ? LevelManager::Instance() : nullptr;
+    if (levels)
+        levels->PayForPass(1);
+    else
+        Coins::Add(1);
+}
+
 namespace
 {
 /// A coin has landed: it is credited before it goes, and it goes only if nothing took it already.
@@ -40,8 +52,13 @@ struct CoinLanding
 
     void operator()() const
     {
-        Coins::SetValue(Coins::Value() + 1);
-        if (engine::GameObject* coin = Coin.Get()) coin->GetWorld().Destroy(*coin);
+        // The coin flies inside its window (under the spawn point), which keeps the count.
+        engine::GameObject* coin = Coin.Get();
+        if (UIWinWindow* window = coin ? coin->GetComponentInParent<UIWinWindow>(true) : nullptr)
+            window->CreditCoin();
+        else
+            Coins::Add(1);
+        if (coin) coin->GetWorld().Destroy(*coin);
     }
 };
 } // namespace

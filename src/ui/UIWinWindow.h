@@ -21,6 +21,9 @@ public:
 
     void Open() override;
     void OnAutoClose() override;
+    /// One coin has landed: +1 on the balance; while the window is up, the level's advance is
+    /// saved with the first one, in the same transaction.
+    void CreditCoin();
 
     static void Reflect(engine::TypeBuilder<UIWinWindow>& type);
 

@@ -1,3 +1,5 @@
+#include "Autoplayer.h"
+#include "GameRun.h"
 #include "Harness.h"
 #include "engine/prefs/Prefs.h"
 #include <algorithm>
@@ -149,11 +151,35 @@ TEST(Autoplayer, SameSeedSameGameAndABotThatCannotEndSaysSo)
     EXPECT_FALSE(traces[0].empty());
     EXPECT_EQ(traces[0], traces[1]);
 
-    // A mode that does not get what it plays for exits 1: winning is not a tackle.
-    const std::filesystem::path data = StartingAt("bot-wrong", 1);
+    // A mode that does not get what it plays for exits 1: with the goal's trigger lifted high
+    // above the mouth, no shot can score.
+    const std::filesystem::path data = ScratchFolder("bot-wrong");
+    const std::filesystem::path content = data / "content";
+    std::filesystem::copy(Content, content, std::filesystem::copy_options::recursive);
+    std::string goal = ReadFile(content / "Prefabs/Goal.json");
+    const std::string trigger = R"("position": [0, 1.2, 1.015])";
+    ASSERT_NE(goal.find(trigger), std::string::npos);
+    goal.replace(goal.find(trigger), trigger.size(), R"("position": [0, 60, 1.015])");
+    std::ofstream(content / "Prefabs/Goal.json") << goal;
     RunResult result;
-    RunBot("--bot lose-tackle --levels 1 --seconds 200", data, result);
+    RunBot("--bot win --levels 1 --seconds 200 --content '" + content.string() + "'", data, result);
     EXPECT_EQ(result.Status, 1) << result.Stdout;
+    EXPECT_NE(result.Stdout.find("level 1: lost by a miss"), std::string::npos) << result.Stdout;
+    EXPECT_NE(result.Stdout.find("not as intended"), std::string::npos) << result.Stdout;
+}
+
+TEST(Autoplayer, ATackleOnALevelWithoutADefenderIsNotApplicableRatherThanAFailure)
+{
+    // Level 1 has nobody to run into: the bot plays it through and goes on to level 2, which has.
+    const std::filesystem::path data = StartingAt("bot-tackle-none", 1);
+    RunResult result;
+    RunBot("--bot lose-tackle --levels 2", data, result);
+    EXPECT_EQ(result.Status, 0) << result.Stdout << result.Stderr;
+    const std::vector<std::string> summary = SummaryLines(result.Stdout);
+    ASSERT_EQ(summary.size(), 2u) << result.Stdout;
+    EXPECT_EQ(summary[0].rfind("level 1: ", 0), 0u) << summary[0];
+    EXPECT_NE(summary[0].find("not applicable"), std::string::npos) << summary[0];
+    EXPECT_EQ(summary[1].rfind("level 2: lost by a fall", 0), 0u) << summary[1];
 }
 
 // Random drags and strokes, hard turns and runs into the stands included, end a level: it reaches
@@ -206,4 +232,27 @@ TEST(Autoplayer, ARecordedRunReplaysFromItsTimelineToTheSameTrace)
                      replayed);
     EXPECT_EQ(result.Status, 2);
     EXPECT_NE(result.Stderr.find("cannot record the input"), std::string::npos) << result.Stderr;
+}
+
+TEST(Autoplayer, KeepsItsTimelineOnlyWhenTheRunIsRecorded)
+{
+    for (const bool recording : {false, true})
+    {
+        SCOPED_TRACE(recording ? "recorded" : "not recorded");
+        GameRun run(ScratchFolder(recording ? "bot-memory-kept" : "bot-memory"));
+        Autoplayer bot(Autoplayer::Mode::Win, 1);
+        bot.AttachToScene(recording);
+        for (int frame = 0; frame < 120 * 40; ++frame)
+        {
+            run.Frame();
+            bot.AfterFrame();
+        }
+        const auto* source = dynamic_cast<engine::ScriptedInputSource*>(engine::Input::Source());
+        ASSERT_NE(source, nullptr);
+        ASSERT_GE(bot.Outcomes().size(), 1u) << "the bot played";
+        if (recording)
+            EXPECT_GT(source->Events().size(), 1000u) << "every stroke of 40 s, for --record-input";
+        else
+            EXPECT_LT(source->Events().size(), 300u) << "what was played is let go";
+    }
 }

@@ -57,10 +57,13 @@ TEST(CommandLineTest, FramesPerSecondAndThePoseTrace)
 TEST(CommandLineTest, BadArgumentsExitTwoWithOneLine)
 {
     const auto dir = ScratchFolder("args");
-    const char* cases[] = {
-        "--bogus",   "--frames",    "--frames -1",        "--frames 10 --seconds 2",       "--seconds abc",
-        "--bot fly", "--levels 0",  "--screenshot x.png", "--content /nonexistent/folder", "--fps 0",
-        "--fps 2.5", "--fps 100000"};
+    const char* cases[] = {"--bogus", "--frames", "--frames -1", "--frames 10 --seconds 2", "--seconds abc",
+                           "--bot fly", "--levels 0", "--screenshot x.png", "--content /nonexistent/folder",
+                           "--fps 0", "--fps 2.5", "--fps 100000",
+                           // Out of range is refused rather than cut down to an int (2147483648 played
+                           // nothing, 4294967297 one level); an empty folder is not the default one.
+                           "--levels 2147483648", "--levels 4294967297", "--data ''", "--content ''",
+                           "--input ''"};
     for (const char* args : cases)
     {
         const RunResult run = RunGame(std::string("--headless ") + args, dir);
@@ -101,6 +104,33 @@ TEST(CommandLineTest, BadContentExitsTwoNamingTheFileAndPath)
     EXPECT_EQ(missing.Status, 2);
     EXPECT_NE(missing.Stderr.find("Game.json: the scene file is missing"), std::string::npos)
         << missing.Stderr;
+}
+
+TEST(CommandLineTest, ABadTimelineExitsTwoNamingTheFileAndPath)
+{
+    const auto dir = ScratchFolder("timeline");
+    struct Case
+    {
+        std::string Text;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {R"({"events": [{"t": 1e400, "pointer": "down", "x": 0.5, "y": 0.5}]})",
+         "input.json: /events/0/t: the number 1e400 is out of range"},
+        {R"({"events": [{"t": 0, "x": )" + std::string(100000, '[') + std::string(100000, ']') + "}]}",
+         "input.json: /events/0/x/0/0"},
+        {R"({"events": [{"t": 0.5, "pointer": "up"}]})", "input.json: /events/0: the pointer is not down"},
+    };
+    for (const Case& c : cases)
+    {
+        std::ofstream(dir / "input.json") << c.Text;
+        const RunResult run = RunGame("--headless --frames 2 --data '" + (dir / "data").string() +
+                                          "' --input '" + (dir / "input.json").string() + "'",
+                                      dir);
+        EXPECT_EQ(run.Status, 2) << c.Expected;
+        EXPECT_EQ(Lines(run.Stderr), 1u) << run.Stderr;
+        EXPECT_NE(run.Stderr.find(c.Expected), std::string::npos) << run.Stderr;
+    }
 }
 
 TEST(CommandLineTest, AUiDumpShowsWhatIsOnScreenAtTheSizeAsked)

@@ -44,17 +44,29 @@ inline std::string ReadFile(const std::filesystem::path& file)
     return text;
 }
 
+/// The content validator, built beside the game.
+inline std::string ValidateBinary()
+{
+    return (std::filesystem::path(GameBinary()).parent_path() / "validate").string();
+}
+
 /// `arguments` are passed through the shell; test code quotes its own paths.
-inline RunResult RunGame(const std::string& arguments, const std::filesystem::path& scratch)
+inline RunResult RunProgram(const std::string& binary, const std::string& arguments,
+                            const std::filesystem::path& scratch)
 {
     const std::filesystem::path out = scratch / "stdout.txt";
     const std::filesystem::path err = scratch / "stderr.txt";
     const std::string command =
-        "'" + GameBinary() + "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
+        "'" + binary + "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
     const int raw = std::system(command.c_str());
     RunResult result;
     result.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     result.Stdout = ReadFile(out);
     result.Stderr = ReadFile(err);
     return result;
+}
+
+inline RunResult RunGame(const std::string& arguments, const std::filesystem::path& scratch)
+{
+    return RunProgram(GameBinary(), arguments, scratch);
 }

@@ -11,6 +11,7 @@
 #include "ui/UILevelDisplay.h"
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace
 {
@@ -118,6 +119,48 @@ TEST(LevelLoopTest, AWinOpensTheWindowAfterThreeSecondsCreditsTwentyFiveCoinsAnd
     EXPECT_EQ(stages.back()["stage"], "Menu");
     EXPECT_EQ(stages.back()["frame"], win[1]["frame"]);
     EXPECT_EQ(run.Lines("level_completed").front()["index"], 1);
+}
+
+namespace
+{
+/// What a process killed right now would find on disk: the committed value of an entry.
+int OnDisk(const std::filesystem::path& data, const char* key, int absent)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(engine::Prefs::DatabasePath(data).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT int_value FROM prefs WHERE key = ?1", -1, &statement, nullptr);
+    sqlite3_bind_text(statement, 1, key, -1, SQLITE_STATIC);
+    const int value = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : absent;
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return value;
+}
+} // namespace
+
+TEST(LevelLoopTest, AKillAnywhereInTheWinWindowLeavesAStateANormalRunCouldReach)
+{
+    // Before, the coins were saved as they landed and the level only at the close: a kill in
+    // between kept the coins and replayed the level, as often as one liked.
+    const auto data = ScratchFolder("loop-kill");
+    GameRun run(data);
+    PlayTo(run, true);
+    std::vector<std::pair<int, int>> seen; // (saved level, coins) on disk after each frame
+    for (int frame = 0; frame < static_cast<int>(6.0 / Frame); ++frame)
+    {
+        run.Frame();
+        const std::pair<int, int> state{OnDisk(data, SaveManager::SavedLevelKey, 1),
+                                        OnDisk(data, Coins::Key, 0)};
+        if (seen.empty() || seen.back() != state) seen.push_back(state);
+    }
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), std::make_pair(2, 25)) << "the whole win, in the end";
+    for (const auto& [level, coins] : seen)
+    {
+        SCOPED_TRACE("level " + std::to_string(level) + ", " + std::to_string(coins) + " coins");
+        // Either nothing of the win yet, or the next level with the coins landed so far.
+        EXPECT_TRUE((level == 1 && coins == 0) || (level == 2 && coins >= 1 && coins <= 25));
+    }
 }
 
 TEST(LevelLoopTest, AfterTheLastLevelTheNextIsLevelOne)

@@ -1,15 +1,39 @@
-// validate [CONTENT_DIR]: loads every asset of the content folder and reports every fault, one
-// line each, naming the file and the JSON path. Exit status 0 when the content is sound, 2 otherwise.
+// validate [CONTENT_DIR]: checks a content folder by the rules the game's start-up applies and
+// reports every fault, one line each, naming the file and the JSON path. Exit status 0 when the
+// content is sound, 2 otherwise.
 #include "engine/app/Settings.h"
 #include "engine/app/Startup.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ContentRules.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/reflect/ContentError.h"
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+namespace
+{
+std::vector<std::string> Check(const std::filesystem::path& root)
+{
+    std::vector<std::string> faults;
+    try
+    {
+        engine::Settings::Load(root / "Settings");
+    }
+    catch (const engine::ContentError& e)
+    {
+        faults.insert(faults.end(), e.Messages().begin(), e.Messages().end());
+    }
+    engine::Startup::RunBeforeSceneLoad();
+    engine::AssetDatabase assets(root);
+    const std::vector<std::string> contentFaults = engine::ContentRules::Check(assets);
+    faults.insert(faults.end(), contentFaults.begin(), contentFaults.end());
+    return faults;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -19,7 +43,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::filesystem::path root = argc == 2 ? argv[1] : "content";
-    if (!std::filesystem::is_directory(root))
+    std::error_code error;
+    if (!std::filesystem::is_directory(root, error))
     {
         std::fprintf(stderr, "validate: no content folder '%s'\n", root.c_str());
         return 2;
@@ -29,16 +54,15 @@ int main(int argc, char** argv)
     std::vector<std::string> faults;
     try
     {
-        engine::Settings::Load(root / "Settings");
-        engine::Startup::RunBeforeSceneLoad();
+        faults = Check(root);
     }
-    catch (const engine::ContentError& e)
+    catch (const std::exception& e)
     {
-        faults.insert(faults.end(), e.Messages().begin(), e.Messages().end());
+        // Every fault should be a ContentError naming its file; anything else is still a refusal.
+        std::printf("%s: %s\n", root.c_str(), e.what());
+        std::fprintf(stderr, "validate: %s could not be checked\n", root.c_str());
+        return 2;
     }
-    engine::AssetDatabase assets(root);
-    const std::vector<std::string> assetFaults = assets.ValidateAll();
-    faults.insert(faults.end(), assetFaults.begin(), assetFaults.end());
     for (const std::string& fault : faults)
         std::printf("%s\n", fault.c_str());
     if (!faults.empty())

@@ -8,6 +8,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Template.h"
 #include "engine/reflect/ContentError.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include <functional>
@@ -18,6 +19,18 @@ using namespace engine;
 
 namespace
 {
+/// An operation that takes only the cue names it knows, as the game's bus-event raiser does.
+class TestCueListener : public Component
+{
+public:
+    void Cue(std::string_view) {}
+    static constexpr std::string_view Cues[] = {"Start", "End"};
+    static void Reflect(TypeBuilder<TestCueListener>& t)
+    {
+        t.Operation<&TestCueListener::Cue>("TestCue", Cues);
+    }
+};
+const Registrar<TestCueListener> CueRegistration("TestCueListener");
 
 /// A humanoid skin the way the content generator writes one: root "<name>" with the humanoid
 /// flag, the 19 bones below, and a box-ish part (a triangle here) on the head.
@@ -272,7 +285,56 @@ INSTANTIATE_TEST_SUITE_P(
         ImportFault{"AccessorOutOfRange",
                     [](GltfWriter& w) { w.Json()["meshes"][0]["primitives"][0]["indices"] = 9; },
                     "not a readable glTF"},
-        ImportFault{"NotGltf", [](GltfWriter& w) { w.Json().erase("asset"); }, "not a readable glTF"}),
+        ImportFault{"NotGltf", [](GltfWriter& w) { w.Json().erase("asset"); }, "not a readable glTF"},
+        // Offsets, lengths, strides and counts near 2^64 must not wrap round past the checks,
+        // and a huge count must be refused before anything is allocated for it.
+        ImportFault{"ViewOffsetThatWrapsRound",
+                    [](GltfWriter& w) { w.Json()["bufferViews"][0]["byteOffset"] = 18446744073709551600ull; },
+                    "/bufferViews/0: the buffer view runs past the end of its buffer"},
+        ImportFault{"ViewLengthThatWrapsRound",
+                    [](GltfWriter& w) { w.Json()["bufferViews"][0]["byteLength"] = 18446744073709551600ull; },
+                    "/bufferViews/0: the buffer view runs past the end of its buffer"},
+        ImportFault{"AccessorOffsetThatWrapsRound",
+                    [](GltfWriter& w) { w.Json()["accessors"][0]["byteOffset"] = 18446744073709551600ull; },
+                    "the accessor starts past the end of its buffer view"},
+        ImportFault{"HugeCount",
+                    [](GltfWriter& w) { w.Json()["accessors"][0]["count"] = 4611686018427387905ull; },
+                    "/meshes/0/primitives/0/attributes/POSITION: the accessor's data runs past"},
+        ImportFault{"CountTimesStrideThatWrapsRound",
+                    [](GltfWriter& w)
+                    {
+                        w.Json()["bufferViews"][0]["byteStride"] = 252;            // the largest glTF allows
+                        w.Json()["accessors"][0]["count"] = 146402730743726601ull; // 252 x this wraps round
+                    },
+                    "the accessor's data runs past"},
+        ImportFault{"StrideShorterThanAnElement",
+                    [](GltfWriter& w) { w.Json()["bufferViews"][0]["byteStride"] = 4; },
+                    "/bufferViews/0/byteStride: the stride is shorter than one element"},
+        ImportFault{"AccessorWithoutView",
+                    [](GltfWriter& w) { w.Json()["accessors"][0].erase("bufferView"); },
+                    "accessors without a buffer view"},
+        ImportFault{"TranslationInfiniteAsAFloat",
+                    [](GltfWriter& w) {
+                        w.Json()["nodes"][1]["translation"] = {0, 1e39, 0};
+                    },
+                    "/nodes/1/translation: expected finite numbers"},
+        ImportFault{"ExtrasNestedTooDeep",
+                    [](GltfWriter& w)
+                    {
+                        nlohmann::json deep = nlohmann::json::array();
+                        for (int i = 0; i < 100; ++i)
+                            deep = nlohmann::json::array({deep});
+                        w.Json()["nodes"][0]["extras"] = {{"deep", deep}};
+                    },
+                    "/nodes/0/extras/deep/0/0/0"},
+        ImportFault{"NodeChainTooDeep",
+                    [](GltfWriter& w)
+                    {
+                        int parent = 0;
+                        for (int i = 0; i < 100; ++i)
+                            parent = w.AddNode("Link" + std::to_string(i), parent);
+                    },
+                    "the node hierarchy is more than 64 levels deep"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(GltfImporterTest, ClipFaultsNameTheFileAndThePlace)
@@ -295,6 +357,13 @@ TEST_F(GltfImporterTest, ClipFaultsNameTheFileAndThePlace)
         {"TwoAnimations", [](nlohmann::json& j) { j["animations"].push_back(j["animations"][0]); },
          "holds one animation"},
         {"NoAnimation", [](nlohmann::json& j) { j.erase("animations"); }, "neither meshes"},
+        {"EventTextTheOperationDoesNotTake",
+         [](nlohmann::json& j)
+         {
+             j["animations"][0]["extras"]["events"][1] = {
+                 {"time", 0.5}, {"function", "TestCue"}, {"string", "Middle"}};
+         },
+         "/animations/0/extras/events/1/string: TestCue takes one of Start, End, not 'Middle'"},
     };
     for (const Case& c : cases)
     {

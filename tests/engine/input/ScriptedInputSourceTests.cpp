@@ -268,8 +268,44 @@ TEST_F(ScriptedInputTest, PushedEventsPlayLikeAFile)
     EXPECT_TRUE(source.Finished());
 }
 
+TEST_F(ScriptedInputTest, PlayedEventsAreLetGoUnlessTheRunIsRecorded)
+{
+    for (const bool keep : {false, true})
+    {
+        SCOPED_TRACE(keep ? "kept" : "let go");
+        auto owned = std::make_unique<ScriptedInputSource>();
+        ScriptedInputSource& source = *owned;
+        source.SetKeepPlayed(keep);
+        Input::SetSource(std::move(owned));
+        // An hour of a bot's strokes, played as they come.
+        double pushed = 0.0;
+        for (int i = 0; i < 2000; ++i)
+        {
+            pushed = Now();
+            source.Push(TimelineEvent::PointerDown(pushed, {0.5f, 0.5f}));
+            source.Push(TimelineEvent::PointerUp(pushed));
+            Frame();
+        }
+        EXPECT_TRUE(source.Finished());
+        if (keep)
+        {
+            EXPECT_EQ(source.Events().size(), 4000u);
+            EXPECT_EQ(source.ToJson()["events"].size(), 4000u);
+        }
+        else
+            EXPECT_LT(source.Events().size(), 300u);
+        // Whatever was let go, the timeline still never runs backwards.
+        source.Push(TimelineEvent::PointerDown(0.0, {0.5f, 0.5f}));
+        EXPECT_EQ(source.Events().back().Time, pushed);
+    }
+}
+
 namespace
 {
+/// Nested far deeper than any timeline is written: refused, not walked.
+const std::string DeepTimeline =
+    R"({"events": [{"t": 0, "x": )" + std::string(100000, '[') + std::string(100000, ']') + "}]}";
+
 struct BadTimeline
 {
     const char* Name;
@@ -315,6 +351,9 @@ const BadTimeline BadTimelines[] = {
     {"NeitherPointerNorKey", R"({"events": [{"t": 0}]})", "/events/0", "either"},
     {"MisspelledField", R"({"events": [{"t": 0, "pointer": "down", "x": 0.5, "y": 0.5, "dwon": true}]})",
      "/events/0", "unknown field 'dwon'"},
+    {"TimeBeyondADouble", R"({"events": [{"t": 1e400, "pointer": "down", "x": 0.5, "y": 0.5}]})",
+     "/events/0/t", "the number 1e400 is out of range"},
+    {"NestedTooDeep", DeepTimeline.c_str(), "/events/0/x/0/0/0", "nested more than 64 levels deep"},
 };
 
 void PrintTo(const BadTimeline& c, std::ostream* out)

@@ -367,3 +367,135 @@ TEST_F(PrefsLockedFileTest, CloseReportsChangesItCouldNotSave)
     Prefs::Open(m_Dir);
     EXPECT_EQ(Prefs::GetInt("Coins"), 1);
 }
+
+namespace
+{
+/// What another connection (a kill's survivor, a tester's shell) reads from the file right now.
+int StoredInt(const fs::path& file, const char* key, int missing = -1)
+{
+    SqliteHandle db = OpenDirectly(file);
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v2(db.get(), "SELECT int_value FROM prefs WHERE key = ?1", -1, &raw, nullptr);
+    sqlite3_bind_text(raw, 1, key, -1, SQLITE_STATIC);
+    const int value = sqlite3_step(raw) == SQLITE_ROW ? sqlite3_column_int(raw, 0) : missing;
+    sqlite3_finalize(raw);
+    return value;
+}
+} // namespace
+
+TEST_F(PrefsTest, AFileThatCannotBeWrittenIsStillReadAndPlayedOnFrom)
+{
+    struct Case
+    {
+        const char* Name;
+        /// Makes the saved file unwritable; returns false when this machine cannot (root ignores modes).
+        std::function<bool(const fs::path& dir, SqliteHandle& holder)> Block;
+        std::function<void(const fs::path& dir)> Unblock;
+    };
+    const Case cases[] = {
+        {"locked by another process",
+         [](const fs::path& dir, SqliteHandle& holder)
+         {
+             // A writer that keeps the file to itself: no write lock, and no shared lock either.
+             holder = OpenDirectly(Prefs::DatabasePath(dir));
+             EXPECT_EQ(
+                 sqlite3_exec(holder.get(),
+                              "PRAGMA journal_mode=DELETE; PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+             return true;
+         },
+         [](const fs::path&) {}},
+        {"read-only file",
+         [](const fs::path& dir, SqliteHandle&)
+         {
+             fs::permissions(Prefs::DatabasePath(dir),
+                             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+             return geteuid() != 0;
+         },
+         [](const fs::path& dir) { fs::permissions(Prefs::DatabasePath(dir), fs::perms::owner_all); }},
+        {"read-only folder",
+         [](const fs::path& dir, SqliteHandle&)
+         {
+             fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+             return geteuid() != 0;
+         },
+         [](const fs::path& dir) { fs::permissions(dir, fs::perms::owner_all); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(m_Dir);
+        Prefs::Open(m_Dir);
+        Prefs::SetInt("SavedLevel", 4);
+        Prefs::SetInt("Coins", 75);
+        Prefs::SetInt("CONSENT", 2);
+        Prefs::Close();
+        SqliteHandle holder;
+        if (!c.Block(m_Dir, holder))
+        {
+            c.Unblock(m_Dir);
+            continue; // root writes whatever the mode says
+        }
+        m_LogLines.clear();
+
+        Prefs::Open(m_Dir);
+        EXPECT_EQ(Prefs::GetInt("SavedLevel"), 4) << "the progress is the player's, even if it cannot grow";
+        EXPECT_EQ(Prefs::GetInt("Coins"), 75);
+        EXPECT_EQ(Prefs::GetInt("CONSENT"), 2) << "no second consent question";
+        Prefs::SetInt("Coins", 76);
+        Prefs::SetInt("SavedLevel", 5);
+        EXPECT_EQ(Prefs::GetInt("Coins"), 76) << "the session plays on in memory";
+        ASSERT_EQ(m_LogLines.size(), 1u) << "told once";
+        EXPECT_NE(m_LogLines[0].find("playing on from the saved values"), std::string::npos) << m_LogLines[0];
+        Prefs::Close();
+
+        holder.reset();
+        c.Unblock(m_Dir);
+        Prefs::Open(m_Dir);
+        EXPECT_EQ(Prefs::GetInt("Coins"), 75) << "only this session's writes were lost";
+        EXPECT_TRUE(fs::exists(File())) << "and the file was left where it was";
+        Prefs::Close();
+    }
+}
+
+TEST_F(PrefsTest, ATransactionsWritesReachTheFileTogetherWhenItEnds)
+{
+    Prefs::Open(m_Dir);
+    Prefs::SetInt("SavedLevel", 4);
+    Prefs::SetInt("Coins", 75);
+    {
+        Prefs::Transaction outer;
+        Prefs::SetInt("Coins", 76);
+        {
+            Prefs::Transaction inner;
+            Prefs::SetInt("SavedLevel", 5);
+        }
+        EXPECT_EQ(Prefs::GetInt("SavedLevel"), 5) << "reads see the writes at once";
+        EXPECT_EQ(StoredInt(File(), "Coins"), 75) << "the file sees none of them while one is open";
+        EXPECT_EQ(StoredInt(File(), "SavedLevel"), 4);
+        EXPECT_EQ(m_Writes.size(), 4u) << "every write is still reported as it is made";
+    }
+    EXPECT_EQ(StoredInt(File(), "Coins"), 76);
+    EXPECT_EQ(StoredInt(File(), "SavedLevel"), 5);
+}
+
+TEST_F(PrefsLockedFileTest, ATransactionRefusedByTheDiskIsRetriedWhole)
+{
+    Prefs::Open(m_Dir);
+    Prefs::SetInt("SavedLevel", 4);
+    Prefs::SetInt("Coins", 75);
+    Lock();
+    {
+        Prefs::Transaction together;
+        Prefs::SetInt("Coins", 76);
+        Prefs::SetInt("SavedLevel", 5);
+    }
+    Unlock();
+    EXPECT_EQ(StoredInt(File(), "Coins"), 75) << "nothing of it went out";
+    EXPECT_EQ(StoredInt(File(), "SavedLevel"), 4);
+    Prefs::SetString("SavedSkin", "Rook");
+    EXPECT_EQ(StoredInt(File(), "Coins"), 76) << "the next write takes all of it along";
+    EXPECT_EQ(StoredInt(File(), "SavedLevel"), 5);
+    EXPECT_EQ(m_LogLines.size(), 1u);
+}

@@ -85,7 +85,25 @@ public:
     std::string m_Last;
 };
 
+/// Fields that only make sense within a range say so where they are declared.
+class TestRunner : public Component
+{
+public:
+    static void Reflect(TypeBuilder<TestRunner>& t)
+    {
+        t.Field("m_Speed", &TestRunner::m_Speed, Above(0))
+            .Field("m_Share", &TestRunner::m_Share, Between(0, 1))
+            .Field("m_Size", &TestRunner::m_Size, Above(0))
+            .Field("m_Laps", &TestRunner::m_Laps, AtLeast(0));
+    }
+    float m_Speed = 1.0f;
+    double m_Share = 0.5;
+    glm::vec3 m_Size{1.0f};
+    int m_Laps = 0;
+};
+
 const Registrar<TestWave> WaveRegistration("TestWave");
+const Registrar<TestRunner> RunnerRegistration("TestRunner");
 const Registrar<TestLoadout> LoadoutRegistration("TestLoadout");
 const Registrar<TestUnit> UnitRegistration("TestUnit");
 const Registrar<TestKnight> KnightRegistration("TestKnight");
@@ -179,6 +197,10 @@ TEST_F(ReflectTest, WrongValuesAreReportedAtTheirJsonPathAndLeaveTheFieldAlone)
         {R"({"m_First": [1]})", "Loose.json: /m_First: expected an object of fields for TestWave"},
         {R"({"m_Tags": "fast"})", "Loose.json: /m_Tags: expected an array"},
         {R"({"a/b~c": 1})", "Loose.json: /a~1b~0c: unknown field 'a/b~c' of TestLoadout"},
+        // Finite as a double, infinite as the float the field holds.
+        {R"({"m_First": {"m_Delay": 1e39}})", "Loose.json: /m_First/m_Delay: expected a finite number"},
+        {R"({"m_Aim": [1, -1e39]})", "Loose.json: /m_Aim: expected an array of 2 finite numbers"},
+        {R"({"m_Foot": 4294967296})", "Loose.json: /m_Foot: enumeration value out of range"},
     };
     for (const Case& c : cases)
     {
@@ -188,6 +210,40 @@ TEST_F(ReflectTest, WrongValuesAreReportedAtTheirJsonPathAndLeaveTheFieldAlone)
         EXPECT_EQ(Read(l, c.Json), (std::vector<std::string>{c.Expected}));
         EXPECT_EQ(l.m_Name, "kept");
     }
+}
+
+TEST_F(ReflectTest, AFieldOutsideItsDeclaredRangeIsAFault)
+{
+    struct Case
+    {
+        const char* Json;
+        const char* Expected; ///< empty: accepted
+    };
+    const Case cases[] = {
+        {R"({"m_Speed": 2.5, "m_Share": 1, "m_Size": [8, 2, 1.5], "m_Laps": 0})", ""},
+        {R"({"m_Share": 0})", ""},
+        {R"({"m_Speed": 0})", "Loose.json: /m_Speed: expected a number above 0"},
+        {R"({"m_Speed": -3})", "Loose.json: /m_Speed: expected a number above 0"},
+        {R"({"m_Share": 1.5})", "Loose.json: /m_Share: expected a number from 0 to 1"},
+        {R"({"m_Size": [8, -2, 1.5]})", "Loose.json: /m_Size: expected a number above 0"},
+        {R"({"m_Laps": -1})", "Loose.json: /m_Laps: expected a number of 0 or more"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Json);
+        TestRunner& runner = m_Object.AddComponent<TestRunner>();
+        const std::vector<std::string> errors = Read(runner, c.Json);
+        if (*c.Expected)
+            EXPECT_EQ(errors, (std::vector<std::string>{c.Expected}));
+        else
+            EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    }
+    // The range is part of the field's reflection, for whoever reads it.
+    const FieldInfo* speed = TypeRegistry::Of<TestRunner>()->FindField("m_Speed");
+    ASSERT_NE(speed, nullptr);
+    ASSERT_TRUE(speed->Range.has_value());
+    EXPECT_FALSE(speed->Range->Contains(0.0));
+    EXPECT_FALSE(TypeRegistry::Of<TestLoadout>()->FindField("m_Count")->Range.has_value());
 }
 
 TEST_F(ReflectTest, BaseFieldsAndOperationsServeTheDerivedType)

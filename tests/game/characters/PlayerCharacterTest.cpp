@@ -192,6 +192,29 @@ TEST_F(PlayerCharacterTest, SetSkinTwiceRebindsToTheSecondSkinAndDestroysTheFirs
     Player().OnSkinChanged().Remove({&listener, &Listener::OnSkin});
 }
 
+TEST_F(PlayerCharacterTest, ASkinWithoutAModelLeavesTheWornSkinOn)
+{
+    const SkinData* drago = engine::AssetDatabase::Current()->Load<SkinData>("Skins/Drago");
+    ASSERT_NE(drago, nullptr);
+    Player().SetSkin(*drago);
+    const engine::Ref<CharacterSkin> worn = Player().CurrentSkin();
+    ASSERT_TRUE(worn);
+    int told = 0;
+    struct Listener
+    {
+        int* Told;
+        void OnSkin(CharacterSkin&) { ++*Told; }
+    } listener{&told};
+    Player().OnSkinChanged().Add({&listener, &Listener::OnSkin});
+
+    const SkinData noModel; // no template: nothing to change into
+    Player().SetSkin(noModel);
+    EXPECT_TRUE(worn) << "not destroyed: he would run on invisible";
+    EXPECT_EQ(Player().CurrentSkin(), worn.Get());
+    EXPECT_EQ(told, 0);
+    Player().OnSkinChanged().Remove({&listener, &Listener::OnSkin});
+}
+
 TEST_F(PlayerCharacterTest, TheResultPlaysTheFinishAnimationWonOrLost)
 {
     const struct

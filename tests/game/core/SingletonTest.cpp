@@ -26,6 +26,23 @@ public:
     }
 };
 
+/// Asks for its own instance from its creation hook, as a manager that registers itself does.
+class TestManagerAsksForItself : public Singleton<TestManagerAsksForItself>
+{
+public:
+    void Awake() override
+    {
+        Singleton::Awake();
+        SeenFromAwake = Instance();
+    }
+    static void ResetType()
+    {
+        ApplicationIsQuitting() = false;
+        instance = nullptr;
+    }
+    static inline TestManagerAsksForItself* SeenFromAwake = nullptr;
+};
+
 namespace
 {
 class SingletonTest : public ::testing::Test
@@ -35,11 +52,13 @@ protected:
     {
         TestManagerA::ResetType();
         TestManagerB::ResetType();
+        TestManagerAsksForItself::ResetType();
     }
     void TearDown() override
     {
         TestManagerA::ResetType();
         TestManagerB::ResetType();
+        TestManagerAsksForItself::ResetType();
     }
     engine::World m_World;
 };
@@ -98,4 +117,23 @@ TEST_F(SingletonTest, DestroyHooksDuringShutdownBringNoNewManager)
     m_World.Shutdown();
     EXPECT_EQ(TestManagerA::Instance(), nullptr);
     EXPECT_EQ(m_World.ObjectCount(), 0u);
+}
+
+TEST_F(SingletonTest, ACreationHookAskingForItsOwnInstanceGetsTheOneBeingCreated)
+{
+    // Created by the accessor (the lock is held while the hook runs) and found in the scene.
+    TestManagerAsksForItself::SeenFromAwake = nullptr;
+    TestManagerAsksForItself* created = TestManagerAsksForItself::Instance();
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(TestManagerAsksForItself::SeenFromAwake, created);
+    EXPECT_EQ(TestManagerAsksForItself::Instance(), created);
+    std::vector<TestManagerAsksForItself*> all;
+    m_World.FindObjectsOfType(all, true);
+    EXPECT_EQ(all.size(), 1u) << "one manager, not one per re-entry";
+
+    m_World.DestroyImmediate(created->GetGameObject());
+    TestManagerAsksForItself::ResetType();
+    TestManagerAsksForItself& placed =
+        m_World.CreateGameObject("Managers").AddComponent<TestManagerAsksForItself>();
+    EXPECT_EQ(TestManagerAsksForItself::SeenFromAwake, &placed);
 }

@@ -60,3 +60,38 @@ TEST_F(CoinsTest, ANegativeWriteKeepsTheBalanceAndStillTellsTheListeners)
         EXPECT_EQ(m_Raised, std::vector<int>{c.Stored});
     }
 }
+
+TEST_F(CoinsTest, AStoredNegativeBalanceReadsAsZeroSoEarningCountsAgain)
+{
+    engine::Prefs::SetInt("Coins", -40); // never written by the game; a damaged or edited file
+    EXPECT_EQ(Coins::Value(), 0);
+    Coins::Add(1);
+    EXPECT_EQ(Coins::Value(), 1);
+    EXPECT_EQ(engine::Prefs::GetInt("Coins", -1), 1);
+}
+
+TEST_F(CoinsTest, AddingStopsAtAFullPurseAndSpendingBelowZeroIsRefused)
+{
+    const struct
+    {
+        int Stored;
+        int Added;
+        int Expected;
+    } cases[] = {
+        {2147483647, 1, 2147483647},
+        {2147483640, 25, 2147483647},
+        {10, 25, 35},
+        {100, -40, 60},
+        {30, -40, 30},
+        {0, -2147483647 - 1, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.Stored) + " + " + std::to_string(c.Added));
+        engine::Prefs::SetInt("Coins", c.Stored);
+        m_Raised.clear();
+        Coins::Add(c.Added);
+        EXPECT_EQ(Coins::Value(), c.Expected);
+        EXPECT_EQ(m_Raised, std::vector<int>{c.Expected});
+    }
+}

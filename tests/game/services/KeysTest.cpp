@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/reflect/ContentError.h"
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -71,6 +72,48 @@ TEST(KeysTest, AValueOfTheWrongFormNamesFileAndFieldButNeverTheValue)
             EXPECT_EQ(message.find(c.Value), std::string::npos) << "the value leaked: " << message;
         }
     }
+    engine::Settings::Set("Services", ValidKeys());
+}
+
+TEST(KeysTest, AKeyOfAFixedFormMustBeThereAndAVariableIsNamedForItsOwnFault)
+{
+    const auto faultOf = [](const nlohmann::json& settings) -> std::string
+    {
+        engine::Settings::Set("Services", settings, "content/Settings/Services.json");
+        try
+        {
+            keys::LoadFromSettings();
+        }
+        catch (const engine::ContentError& e)
+        {
+            return e.what();
+        }
+        return "";
+    };
+    nlohmann::json missing = ValidKeys();
+    missing["keys"].erase("ApplovinMax_android_RewardedUnitId");
+    EXPECT_NE(faultOf(missing).find(
+                  "content/Settings/Services.json: /keys/ApplovinMax_android_RewardedUnitId: missing"),
+              std::string::npos)
+        << faultOf(missing);
+    nlohmann::json null = ValidKeys();
+    null["keys"]["Tenjin_API_KEY"] = nullptr;
+    EXPECT_NE(faultOf(null).find("/keys/Tenjin_API_KEY: missing"), std::string::npos) << faultOf(null);
+    EXPECT_NE(faultOf({{"keys", 3}}).find("/keys: expected an object"), std::string::npos);
+    EXPECT_EQ(faultOf(ValidKeys()), "") << "the keys without a fixed form may stay absent";
+
+    // The variable overrides the file, and its fault is its own: the file is fine.
+    ::setenv("GOALRUSH_Tenjin_API_KEY", "not-a-key", 1);
+    const std::string fromVariable = faultOf(ValidKeys());
+    ::unsetenv("GOALRUSH_Tenjin_API_KEY");
+    EXPECT_NE(fromVariable.find("environment variable GOALRUSH_Tenjin_API_KEY: expected 32 uppercase"),
+              std::string::npos)
+        << fromVariable;
+    EXPECT_EQ(fromVariable.find("Services.json"), std::string::npos) << fromVariable;
+    EXPECT_EQ(fromVariable.find("not-a-key"), std::string::npos) << "the value leaked";
+    ::setenv("GOALRUSH_Tenjin_API_KEY", ApiKey.c_str(), 1);
+    EXPECT_EQ(faultOf(null), "") << "a key the file leaves out may come from the variable";
+    ::unsetenv("GOALRUSH_Tenjin_API_KEY");
     engine::Settings::Set("Services", ValidKeys());
 }
 
