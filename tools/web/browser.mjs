@@ -48,11 +48,12 @@ export async function launchBrowser(executablePath, {pidFile = null} = {}) {
 
 /// A tab on the game at `url` (the harness's options in its query), its trace lines gathered as
 /// they come. Nothing leaves the machine: the region host gets RegionReply, every other address
-/// outside the loopback is refused. `prepare(page)` runs before the page loads.
-export async function openGame(browser, url, {deviceScaleFactor = 1, prepare = null} = {}) {
+/// outside the loopback is refused. `prepare(page)` runs before the page loads; `size` is the
+/// window's in CSS pixels (the taps below assume the default).
+export async function openGame(browser, url, {deviceScaleFactor = 1, prepare = null, size = [Width, Height]} = {}) {
   const page = await browser.newPage();
   if (prepare) await prepare(page);
-  await page.setViewport({width: Width, height: Height, deviceScaleFactor, hasTouch: true, isMobile: true});
+  await page.setViewport({width: size[0], height: size[1], deviceScaleFactor, hasTouch: true, isMobile: true});
   const game = {page, trace: [], log: [], errors: [], regionQueries: 0};
   page.on('console', (message) => {
     const text = message.text();

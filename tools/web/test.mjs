@@ -1,9 +1,9 @@
 // The browser checks of tools/web/test.sh, in headless Chromium through puppeteer-core:
+//   0. the canvas against the window and the device pixel ratio, also when they change;
 //   1. level 1 by synthesised touch: consent, the first advert closed, a tap to start, one stroke
-//      towards the goal, and a kick; on the way, the canvas against the window and the device pixel
-//      ratio, the region query refused by the browser (consent asked), a privacy policy in a new
-//      tab, the invitation shared through the clipboard, and a screenshot of the kicking view that
-//      must not be blank;
+//      towards the goal, and a kick; on the way, the region query refused by the browser (consent
+//      asked), a privacy policy in a new tab, the invitation shared through the clipboard, and a
+//      screenshot of the kicking view that must not be blank;
 //   2. three levels with ?bot=win;
 //   3. the level reached and the coins kept by a new tab, by a tab closed right after a coin landed,
 //      and by a reload.
@@ -35,6 +35,9 @@ const {browser, close} = await launchBrowser(options.chromium, {pidFile: join(op
 await browser.defaultBrowserContext().overridePermissions(new URL(options.url).origin,
   ['clipboard-read', 'clipboard-sanitized-write']);
 const open = (query, settings) => openGame(browser, new URL(query, options.url).href, settings);
+// The autoplayer's levels are about the game and its saved data, not the picture: a small window keeps
+// a software renderer on a small machine at a steady frame rate, which the bot's strokes rely on.
+const BotSize = [270, 480];
 
 /// How much of the picture is one colour, and how many colours it has (coarsely), decoded by the
 /// browser itself.
@@ -77,9 +80,9 @@ function standing(game) {
   return {level: lastOf(game, 'level_started')?.index, coins: lastOf(game, 'coins')?.value ?? 0};
 }
 
-async function touchCheck() {
-  // A phone's screen: twice as many pixels as CSS pixels.
-  const game = await open('?trace=console&seed=1', {deviceScaleFactor: 2});
+/// A phone's screen has more pixels than CSS pixels: the canvas must draw at the screen's own.
+async function pixelRatioCheck() {
+  const game = await open('?seed=1', {deviceScaleFactor: 2});
   const firstFrame = await firstFrameTime(game);
   check(firstFrame, `the first frame shows (${firstFrame ? firstFrame.toFixed(0) : '-'} ms after navigation)`);
   const canvas = await game.page.evaluate(() => {
@@ -88,6 +91,17 @@ async function touchCheck() {
   });
   check(canvas.width === canvas.css[0] * canvas.ratio && canvas.height === canvas.css[1] * canvas.ratio,
         `the canvas follows the window and the pixel ratio (${canvas.width} x ${canvas.height} at ${canvas.ratio})`);
+  await game.page.setViewport({width: 600, height: 800, deviceScaleFactor: 1.5, hasTouch: true, isMobile: true});
+  await wait(300);
+  const turned = await game.page.evaluate(() => [document.getElementById('canvas').width,
+    document.getElementById('canvas').height]);
+  check(turned[0] === 900 && turned[1] === 1200, `and follows a new window size and ratio (${turned.join(' x ')})`);
+  noErrors(game);
+  await game.page.close();
+}
+
+async function touchCheck() {
+  const game = await open('?trace=console&seed=1');
   if (!check(await waitForTrace(game, isWindow('consent', true), 10000), 'the consent window opens')) return;
   // A policy opens in a new tab; the game's page stays as it was.
   const opened = browser.waitForTarget((t) => t.url().startsWith('https://'), {timeout: 5000}).catch(() => null);
@@ -123,7 +137,7 @@ async function touchCheck() {
 }
 
 async function botCheck() {
-  const game = await open('?bot=win&levels=3&trace=console&seed=2');
+  const game = await open('?bot=win&levels=3&trace=console&seed=2', {size: BotSize});
   await waitForRunEnd(game, 240000);
   const levels = game.trace.filter((l) => l.ev === 'level_completed').map((l) => l.index);
   check(levels.length === 3, `three levels completed with ?bot=win (${levels.join(', ')})`);
@@ -145,18 +159,23 @@ async function playToFirstCoin(game) {
 
 async function keptCheck(saved) {
   const query = '?bot=win&levels=1&trace=console&seed=3';
-  let game = await open(query);
+  let game = await open(query, {size: BotSize});
   const first = await playToFirstCoin(game);
   check(first.level === saved.level && first.before === saved.coins,
         `a new tab starts with the level and coins reached (level ${first.level}, ${first.before} coins; saved ${saved.level}, ${saved.coins})`);
-  // Closed as soon as the test sees the coin: the coin, and any that landed after it, must be kept.
+  // Closed as soon as the test sees the coin: the coin, the level's advance the game saves with it,
+  // and anything written after them must be kept.
   await game.page.close();
+  const savedLevel = Number(game.trace.filter((l) => l.ev === 'pref' && l.key === 'SavedLevel').at(-1)?.value ??
+                            first.level);
   noErrors(game);
 
-  game = await open(query);
+  game = await open(query, {size: BotSize});
   const second = await playToFirstCoin(game);
-  check(second.level === first.level && second.before >= first.coin && second.before <= first.coin + 25,
-        `a tab closed right after a coin landed kept it (${second.before} coins, at least ${first.coin})`);
+  check(second.level >= savedLevel && second.level <= first.level + 1 && second.before >= first.coin &&
+          second.before <= first.coin + 25,
+        `a tab closed right after a coin landed kept it (level ${second.level}, ${second.before} coins; ` +
+          `at least level ${savedLevel} and ${first.coin} coins)`);
   await waitForRunEnd(game, 30000);
   const reached = standing(game);
   noErrors(game);
@@ -172,6 +191,7 @@ async function keptCheck(saved) {
 }
 
 try {
+  await pixelRatioCheck();
   await touchCheck();
   await keptCheck(await botCheck());
 } catch (error) {
