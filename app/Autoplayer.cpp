@@ -119,22 +119,6 @@ std::optional<Autoplayer::Mode> Autoplayer::ParseMode(std::string_view name)
     return std::nullopt;
 }
 
-const char* Autoplayer::ModeName(Mode mode)
-{
-    switch (mode)
-    {
-    case Mode::Win:
-        return "win";
-    case Mode::LoseTackle:
-        return "lose-tackle";
-    case Mode::LoseMiss:
-        return "lose-miss";
-    case Mode::Random:
-        return "random";
-    }
-    return "?";
-}
-
 Autoplayer::Autoplayer(Mode mode, std::uint64_t seed) : m_Mode(mode), m_Rng(seed) {}
 
 Autoplayer::~Autoplayer()

@@ -61,7 +61,6 @@ public:
     static constexpr double RunTimeLimit = 40.0;
 
     static std::optional<Mode> ParseMode(std::string_view name);
-    static const char* ModeName(Mode mode);
 
     Autoplayer(Mode mode, std::uint64_t seed);
     ~Autoplayer();

@@ -332,11 +332,6 @@ std::string_view Animator::CurrentStateName() const
     return m_Controller->States()[static_cast<std::size_t>(m_Current.State)].Name;
 }
 
-float Animator::CurrentStateNormalizedTime() const
-{
-    return m_Current.State >= 0 ? m_Current.Time : 0.0f;
-}
-
 std::string_view Animator::NextStateName() const
 {
     if (!m_Controller || !m_Fading || m_Next.State < 0) return {};

@@ -87,8 +87,6 @@ public:
     /// The state playing (the one being left during a cross-fade); empty before the first update
     /// and while fading out of an interrupted cross-fade.
     std::string_view CurrentStateName() const;
-    /// Passes of the current state's motion so far (see AnimatorStateInfo).
-    float CurrentStateNormalizedTime() const;
     bool IsInTransition() const { return m_Fading; }
     /// The state being faded in; empty when not in a transition.
     std::string_view NextStateName() const;

@@ -70,35 +70,10 @@ float MoveTowards(float current, float target, float maxDelta)
     return current + (target > current ? maxDelta : -maxDelta);
 }
 
-float MoveTowardsAngle(float current, float target, float maxDelta)
-{
-    const float delta = DeltaAngle(current, target);
-    if (-maxDelta < delta && delta < maxDelta) return target;
-    return MoveTowards(current, current + delta, maxDelta);
-}
-
-float Lerp(float a, float b, float t)
-{
-    return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
-}
-
-float InverseLerp(float a, float b, float value)
-{
-    if (a == b) return 0.0f;
-    return std::clamp((value - a) / (b - a), 0.0f, 1.0f);
-}
-
 float Angle(const glm::quat& a, const glm::quat& b)
 {
     const float d = std::min(std::abs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);
     return glm::degrees(2.0f * std::acos(d));
-}
-
-glm::quat RotateTowards(const glm::quat& from, const glm::quat& to, float maxDegrees)
-{
-    const float angle = Angle(from, to);
-    if (angle <= maxDegrees || angle < 1e-4f) return to;
-    return glm::slerp(from, to, maxDegrees / angle);
 }
 
 } // namespace engine::math

@@ -25,10 +25,6 @@ float Yaw(const glm::vec3& direction);
 float DeltaAngle(float from, float to);
 float Repeat(float t, float length);
 float MoveTowards(float current, float target, float maxDelta);
-float MoveTowardsAngle(float current, float target, float maxDelta);
-float Lerp(float a, float b, float t);
-float InverseLerp(float a, float b, float value);
-glm::quat RotateTowards(const glm::quat& from, const glm::quat& to, float maxDegrees);
 float Angle(const glm::quat& a, const glm::quat& b);
 } // namespace math
 

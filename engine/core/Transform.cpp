@@ -40,11 +40,6 @@ const glm::mat4& Transform::LocalToWorldMatrix() const
     return m_LocalToWorld;
 }
 
-glm::vec3 Transform::LocalEulerAngles() const
-{
-    return math::ToEuler(m_LocalRotation);
-}
-
 void Transform::SetLocalPosition(const glm::vec3& position)
 {
     m_LocalPosition = position;
@@ -146,11 +141,6 @@ void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::qua
                                 glm::inverse(m_Parent->Rotation()) * rotation);
 }
 
-void Transform::SetForward(const glm::vec3& forward)
-{
-    SetRotation(math::LookRotation(forward));
-}
-
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const
 {
     return glm::vec3(LocalToWorldMatrix() * glm::vec4(local, 1.0f));
@@ -171,11 +161,6 @@ glm::vec3 Transform::TransformVector(const glm::vec3& local) const
     return glm::vec3(LocalToWorldMatrix() * glm::vec4(local, 0.0f));
 }
 
-void Transform::LookAt(const glm::vec3& target, const glm::vec3& up)
-{
-    SetRotation(math::LookRotation(target - Position(), up));
-}
-
 void Transform::Rotate(const glm::vec3& degrees, bool relativeToSelf)
 {
     const glm::quat delta = math::Euler(degrees);
@@ -183,11 +168,6 @@ void Transform::Rotate(const glm::vec3& degrees, bool relativeToSelf)
         SetLocalRotation(m_LocalRotation * delta);
     else
         SetRotation(delta * Rotation());
-}
-
-void Transform::Translate(const glm::vec3& offset, bool relativeToSelf)
-{
-    SetPosition(Position() + (relativeToSelf ? TransformDirection(offset) : offset));
 }
 
 Transform& Transform::Root()
@@ -218,13 +198,6 @@ void Transform::DetachChild(Transform* child)
     std::erase(m_Children, child);
     child->m_Parent = nullptr;
     child->MarkDirty();
-}
-
-int Transform::SiblingIndex() const
-{
-    if (!m_Parent) return GetWorld().RootIndex(GetGameObject());
-    const auto& siblings = m_Parent->m_Children;
-    return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
 }
 
 void Transform::SetSiblingIndex(int index)

@@ -17,7 +17,6 @@ public:
     glm::vec3 LocalPosition() const { return m_LocalPosition; }
     glm::quat LocalRotation() const { return m_LocalRotation; }
     glm::vec3 LocalScale() const { return m_LocalScale; }
-    glm::vec3 LocalEulerAngles() const;
     void SetLocalPosition(const glm::vec3& position);
     void SetLocalRotation(const glm::quat& rotation);
     void SetLocalScale(const glm::vec3& scale);
@@ -48,7 +47,6 @@ public:
     glm::vec3 Right() const { return Rotation() * glm::vec3(1, 0, 0); }
     glm::vec3 Up() const { return Rotation() * glm::vec3(0, 1, 0); }
     glm::vec3 Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
-    void SetForward(const glm::vec3& forward);
 
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
@@ -61,11 +59,8 @@ public:
     const glm::mat4& LocalToWorldMatrix() const;
     glm::mat4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
 
-    /// Turns so that +z points at `target`.
-    void LookAt(const glm::vec3& target, const glm::vec3& up = glm::vec3(0, 1, 0));
     /// Rotates by Euler degrees, in local space (`relativeToSelf`) or about world axes.
     void Rotate(const glm::vec3& degrees, bool relativeToSelf = true);
-    void Translate(const glm::vec3& offset, bool relativeToSelf = true);
 
     Transform* Parent() const { return m_Parent; }
     Transform& Root();
@@ -74,7 +69,6 @@ public:
     std::size_t ChildCount() const { return m_Children.size(); }
     Transform* GetChild(std::size_t index) const { return m_Children[index]; }
     const std::vector<Transform*>& Children() const { return m_Children; }
-    int SiblingIndex() const;
     void SetSiblingIndex(int index);
     /// Descendant by a slash-separated path of names ("Hips/Spine/Chest"), or null.
     Transform* Find(std::string_view path) const;

@@ -40,7 +40,6 @@ public:
     void Dispatch();
     /// Drops every pair of a collider that left the simulation, silently.
     void Forget(const Collider& collider);
-    std::size_t PairCount() const { return m_Pairs.size(); }
 
     /// The collider a Bullet object (and compound child) stands for.
     static Collider* ColliderOf(const btCollisionObject& object, int childIndex);

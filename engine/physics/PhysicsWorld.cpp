@@ -421,7 +421,7 @@ void PhysicsWorld::UnbuildBody(Rigidbody& body)
     {
         // A rebuild of a moving body (a collider added, say) keeps it moving.
         if (!body.m_VelocitySet) body.m_Velocity = ToGlm(body.m_Body->getLinearVelocity());
-        if (!body.m_AngularVelocitySet) body.m_AngularVelocity = ToGlm(body.m_Body->getAngularVelocity());
+        body.m_AngularVelocity = ToGlm(body.m_Body->getAngularVelocity());
         m_DynamicsWorld->removeRigidBody(body.m_Body.get());
         body.m_InWorld = false;
     }
@@ -629,11 +629,6 @@ void PhysicsWorld::ApplyInputs(float dt)
                 object.setLinearVelocity(ToBullet(body->m_Velocity));
                 wake = true;
             }
-            if (body->m_AngularVelocitySet)
-            {
-                object.setAngularVelocity(ToBullet(body->m_AngularVelocity));
-                wake = true;
-            }
             if (body->m_PendingImpulse != glm::vec3(0.0f) || body->m_PendingForce != glm::vec3(0.0f) ||
                 body->m_PendingTorque != glm::vec3(0.0f) ||
                 body->m_PendingAngularImpulse != glm::vec3(0.0f) || body->m_PendingSpin != glm::vec3(0.0f))
@@ -647,17 +642,11 @@ void PhysicsWorld::ApplyInputs(float dt)
                 wake = true;
             }
             if (wake) object.activate(true);
-            if (body->m_SleepRequested)
-            {
-                object.setLinearVelocity(btVector3(0, 0, 0));
-                object.setAngularVelocity(btVector3(0, 0, 0));
-                object.forceActivationState(ISLAND_SLEEPING);
-            }
             body->m_PreStepVelocity = ToGlm(object.getLinearVelocity());
         }
         body->m_HasTargetPosition = body->m_HasTargetRotation = false;
-        body->m_VelocitySet = body->m_AngularVelocitySet = false;
-        body->m_SleepRequested = body->m_WakeRequested = false;
+        body->m_VelocitySet = false;
+        body->m_WakeRequested = false;
         body->m_PendingForce = body->m_PendingImpulse = glm::vec3(0.0f);
         body->m_PendingTorque = body->m_PendingAngularImpulse = body->m_PendingSpin = glm::vec3(0.0f);
     }
@@ -681,8 +670,8 @@ void PhysicsWorld::WriteBack()
             }
             body->m_SyncedVersion = t.Version();
             body->m_HasTargetPosition = body->m_HasTargetRotation = false;
-            body->m_VelocitySet = body->m_AngularVelocitySet = false;
-            body->m_SleepRequested = body->m_WakeRequested = false;
+            body->m_VelocitySet = false;
+            body->m_WakeRequested = false;
             body->m_PendingForce = body->m_PendingImpulse = glm::vec3(0.0f);
             body->m_PendingTorque = body->m_PendingAngularImpulse = body->m_PendingSpin = glm::vec3(0.0f);
             continue;
@@ -809,14 +798,6 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore)
     Cleaner cleaner;
     cleaner.Physics = this;
     m_DynamicsWorld->getPairCache()->processAllOverlappingPairs(&cleaner, m_Dispatcher.get());
-}
-
-void PhysicsWorld::SetGravity(const glm::vec3& gravity)
-{
-    m_Gravity = gravity;
-    m_DynamicsWorld->setGravity(ToBullet(gravity));
-    for (Rigidbody* body : m_Bodies)
-        body->m_PropertiesDirty = true;
 }
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,

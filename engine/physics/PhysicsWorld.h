@@ -74,7 +74,6 @@ public:
     bool LayersCollide(int layerA, int layerB) const;
 
     glm::vec3 Gravity() const { return m_Gravity; }
-    void SetGravity(const glm::vec3& gravity);
 
 private:
     friend class Collider;
@@ -85,7 +84,6 @@ private:
     void RemoveCollider(Collider& collider);
     void AddBody(Rigidbody& body);
     void RemoveBody(Rigidbody& body);
-    void MarkAttachmentsDirty() { m_AttachmentsDirty = true; }
 
     /// What the pair rules need to know about one Bullet object.
     struct ObjectInfo

@@ -57,7 +57,6 @@ void Rigidbody::SetIsKinematic(bool kinematic)
     m_Velocity = glm::vec3(0.0f);
     m_AngularVelocity = glm::vec3(0.0f);
     m_VelocitySet = false;
-    m_AngularVelocitySet = false;
     m_Dirty = true;
     // Its colliders change kind too: solid ones join or leave the dynamic body's shape.
     for (Collider* collider : m_Attached)
@@ -67,12 +66,6 @@ void Rigidbody::SetIsKinematic(bool kinematic)
 void Rigidbody::SetDrag(float drag)
 {
     m_Drag = drag;
-    MarkPropertiesDirty();
-}
-
-void Rigidbody::SetAngularDrag(float drag)
-{
-    m_AngularDrag = drag;
     MarkPropertiesDirty();
 }
 
@@ -101,12 +94,6 @@ void Rigidbody::SetVelocity(const glm::vec3& velocity)
 {
     m_Velocity = velocity;
     m_VelocitySet = true;
-}
-
-void Rigidbody::SetAngularVelocity(const glm::vec3& velocity)
-{
-    m_AngularVelocity = velocity;
-    m_AngularVelocitySet = true;
 }
 
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode)
@@ -175,16 +162,9 @@ bool Rigidbody::IsSleeping() const
     return m_InWorld && m_Body && m_Body->getActivationState() == ISLAND_SLEEPING;
 }
 
-void Rigidbody::Sleep()
-{
-    m_SleepRequested = true;
-    m_WakeRequested = false;
-}
-
 void Rigidbody::WakeUp()
 {
     m_WakeRequested = true;
-    m_SleepRequested = false;
     if (m_InWorld && m_Body) m_Body->activate(true);
 }
 

@@ -87,7 +87,6 @@ public:
     float Drag() const { return m_Drag; }
     void SetDrag(float drag);
     float AngularDrag() const { return m_AngularDrag; }
-    void SetAngularDrag(float drag);
     bool UseGravity() const { return m_UseGravity; }
     void SetUseGravity(bool use);
     RigidbodyConstraints Constraints() const { return m_Constraints; }
@@ -106,7 +105,6 @@ public:
     void SetVelocity(const glm::vec3& velocity);
     /// Radians per second about each world axis.
     glm::vec3 AngularVelocity() const { return m_AngularVelocity; }
-    void SetAngularVelocity(const glm::vec3& velocity);
 
     /// Accumulated and applied at the next physics step (dynamic bodies only, through the centre
     /// of mass, which is the object's origin).
@@ -125,7 +123,6 @@ public:
 
     /// Resting bodies stop being simulated until something touches or pushes them.
     bool IsSleeping() const;
-    void Sleep();
     void WakeUp();
 
     void OnEnable() override;
@@ -161,8 +158,6 @@ private:
     bool m_HasTargetPosition = false;
     bool m_HasTargetRotation = false;
     bool m_VelocitySet = false;
-    bool m_AngularVelocitySet = false;
-    bool m_SleepRequested = false;
     bool m_WakeRequested = false;
 
     // Simulation state, kept by PhysicsWorld.

@@ -19,16 +19,6 @@ void Material::SetTextureOffset(std::string_view property, const glm::vec2& offs
     if (property == MainTexProperty) m_MainTextureOffset = offset;
 }
 
-glm::vec2 Material::GetTextureScale(std::string_view property) const
-{
-    return property == MainTexProperty ? m_MainTextureScale : glm::vec2(1.0f);
-}
-
-void Material::SetTextureScale(std::string_view property, const glm::vec2& scale)
-{
-    if (property == MainTexProperty) m_MainTextureScale = scale;
-}
-
 std::unique_ptr<Material> Material::Clone() const
 {
     return std::make_unique<Material>(*this);

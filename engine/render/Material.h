@@ -32,8 +32,6 @@ public:
     /// identity and writes to them are ignored.
     glm::vec2 GetTextureOffset(std::string_view property) const;
     void SetTextureOffset(std::string_view property, const glm::vec2& offset);
-    glm::vec2 GetTextureScale(std::string_view property) const;
-    void SetTextureScale(std::string_view property, const glm::vec2& scale);
     glm::vec2 MainTextureOffset() const { return m_MainTextureOffset; }
     glm::vec2 MainTextureScale() const { return m_MainTextureScale; }
 

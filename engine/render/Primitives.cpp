@@ -110,50 +110,6 @@ Mesh MakeSphere()
     return mesh;
 }
 
-Mesh MakeCylinder()
-{
-    Mesh mesh;
-    constexpr int Segments = 24;
-    for (int r = 0; r <= 1; ++r)
-        for (int s = 0; s <= Segments; ++s)
-        {
-            const float u = static_cast<float>(s) / Segments;
-            const float phi = u * glm::two_pi<float>();
-            const glm::vec3 n{std::sin(phi), 0.0f, std::cos(phi)};
-            mesh.Positions.push_back(n * 0.5f + glm::vec3(0, r == 0 ? 1.0f : -1.0f, 0));
-            mesh.Normals.push_back(n);
-            mesh.TexCoords.emplace_back(u, static_cast<float>(r));
-        }
-    AddGridTriangles(mesh, 0, 1, Segments);
-    for (const float y : {1.0f, -1.0f})
-    {
-        const auto centre = static_cast<std::uint32_t>(mesh.Positions.size());
-        const glm::vec3 n{0, y, 0};
-        mesh.Positions.emplace_back(0, y, 0);
-        mesh.Normals.push_back(n);
-        mesh.TexCoords.emplace_back(0.5f, 0.5f);
-        for (int s = 0; s <= Segments; ++s)
-        {
-            const float phi = static_cast<float>(s) / Segments * glm::two_pi<float>();
-            mesh.Positions.emplace_back(std::sin(phi) * 0.5f, y, std::cos(phi) * 0.5f);
-            mesh.Normals.push_back(n);
-            mesh.TexCoords.emplace_back(0.5f + std::sin(phi) * 0.5f, 0.5f - std::cos(phi) * 0.5f);
-        }
-        for (std::uint32_t s = 0; s < Segments; ++s)
-        {
-            const std::uint32_t a = centre, b = centre + 1 + s, c = centre + 2 + s;
-            const bool along = glm::dot(glm::cross(mesh.Positions[b] - mesh.Positions[a],
-                                                   mesh.Positions[c] - mesh.Positions[a]),
-                                        n) < 0.0f;
-            if (along)
-                mesh.Indices.insert(mesh.Indices.end(), {a, b, c});
-            else
-                mesh.Indices.insert(mesh.Indices.end(), {a, c, b});
-        }
-    }
-    mesh.RecalculateBounds();
-    return mesh;
-}
 } // namespace
 
 const Mesh& Primitives::Cube()
@@ -177,12 +133,6 @@ const Mesh& Primitives::Plane()
 const Mesh& Primitives::Quad()
 {
     static const Mesh mesh = MakeQuad();
-    return mesh;
-}
-
-const Mesh& Primitives::Cylinder()
-{
-    static const Mesh mesh = MakeCylinder();
     return mesh;
 }
 

@@ -18,8 +18,6 @@ public:
     static const Mesh& Plane();
     /// A unit square in the xy plane facing -z (towards a camera looking along +z).
     static const Mesh& Quad();
-    /// A cylinder of radius 0.5 from y = -1 to y = 1.
-    static const Mesh& Cylinder();
 };
 
 } // namespace engine

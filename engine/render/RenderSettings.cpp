@@ -93,12 +93,6 @@ glm::vec3 RenderSettings::SkyHorizonColor()
     return Current().SkyHorizon;
 }
 
-void RenderSettings::SetSky(const glm::vec3& top, const glm::vec3& horizon)
-{
-    Current().SkyTop = top;
-    Current().SkyHorizon = horizon;
-}
-
 void RenderSettings::Reset()
 {
     Current() = State{};

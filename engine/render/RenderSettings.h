@@ -38,7 +38,6 @@ public:
     /// Sky gradient for cameras that clear to the sky: colour overhead and at the horizon.
     static glm::vec3 SkyTopColor();
     static glm::vec3 SkyHorizonColor();
-    static void SetSky(const glm::vec3& top, const glm::vec3& horizon);
 
     /// Back to the defaults (fog off, white-grey ambient, a clear blue sky).
     static void Reset();

@@ -64,7 +64,6 @@ public:
     const std::vector<Call>& Calls() const { return m_Calls; }
     /// How many times `operation` was called.
     int CallCount(std::string_view operation) const;
-    void ClearCalls() { m_Calls.clear(); }
 
 protected:
     void BeginInitialize() override;

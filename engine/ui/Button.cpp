@@ -26,13 +26,6 @@ void Button::SetInteractable(bool interactable)
     ApplyTint();
 }
 
-void Button::SetTargetGraphic(Graphic* graphic)
-{
-    if (Graphic* old = m_TargetGraphic.Get(); old && old != graphic) old->SetTint(glm::vec4(1.0f));
-    m_TargetGraphic = graphic;
-    ApplyTint();
-}
-
 void Button::SetColors(const glm::vec4& normal, const glm::vec4& pressed, const glm::vec4& disabled)
 {
     m_NormalColor = normal;

@@ -34,7 +34,6 @@ public:
     void SetInteractable(bool interactable);
     /// The graphic tinted by state; the one on the button's own object unless authored.
     Graphic* TargetGraphic() const { return m_TargetGraphic.Get(); }
-    void SetTargetGraphic(Graphic* graphic);
     const std::vector<ButtonCall>& Calls() const { return m_Calls; }
 
     const glm::vec4& NormalColor() const { return m_NormalColor; }

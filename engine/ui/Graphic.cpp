@@ -20,11 +20,6 @@ RectTransform& Graphic::GetRectTransform() const
     return GetGameObject().AddComponent<RectTransform>();
 }
 
-Canvas* Graphic::GetCanvas() const
-{
-    return GetRectTransform().RootCanvas();
-}
-
 bool Graphic::Raycast(glm::vec2 screenPoint) const
 {
     return GetRectTransform().ContainsScreenPoint(screenPoint);

@@ -31,8 +31,6 @@ public:
 
     /// The object's RectTransform (added on first use when the object has none).
     RectTransform& GetRectTransform() const;
-    /// The screen canvas it is drawn on, or null.
-    Canvas* GetCanvas() const;
 
     /// Whether a screen point (pixels) falls on this graphic; raycast target or not.
     virtual bool Raycast(glm::vec2 screenPoint) const;

@@ -27,9 +27,4 @@ glm::vec2 Image::PreferredSize() const
     return m_Sprite ? m_Sprite->Size() : glm::vec2(0.0f);
 }
 
-void Image::SetNativeSize()
-{
-    if (m_Sprite) GetRectTransform().SetSize(m_Sprite->Size());
-}
-
 } // namespace engine

@@ -24,8 +24,6 @@ public:
     /// The sprite's size in canvas units, or zero without a sprite; layout uses it as the
     /// image's preferred size.
     glm::vec2 PreferredSize() const;
-    /// Sizes the rectangle to the sprite.
-    void SetNativeSize();
 
     static void Reflect(TypeBuilder<Image>& t);
 

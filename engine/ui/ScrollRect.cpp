@@ -32,12 +32,6 @@ RectTransform* ScrollRect::Viewport() const
     return FindUiComponent<RectTransform>(GetGameObject());
 }
 
-void ScrollRect::SetAxes(bool horizontal, bool vertical)
-{
-    m_Horizontal = horizontal;
-    m_Vertical = vertical;
-}
-
 Rect ScrollRect::ContentBounds() const
 {
     const RectTransform* content = m_Content.Get();

@@ -23,7 +23,6 @@ public:
     void SetViewport(RectTransform* viewport) { m_Viewport = viewport; }
     bool Horizontal() const { return m_Horizontal; }
     bool Vertical() const { return m_Vertical; }
-    void SetAxes(bool horizontal, bool vertical);
     bool Inertia() const { return m_Inertia; }
     void SetInertia(bool inertia) { m_Inertia = inertia; }
     /// The share of the glide speed left after one second (0 stops at once, 1 never slows).
@@ -32,7 +31,6 @@ public:
 
     /// Canvas units per second of the content's glide.
     glm::vec2 Velocity() const { return m_Velocity; }
-    void StopMovement() { m_Velocity = glm::vec2(0.0f); }
     bool IsDragging() const { return m_Dragging; }
 
     /// Per axis, 0 shows the content's left (bottom) end and 1 its right (top) end; 0 when the
