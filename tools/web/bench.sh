@@ -3,6 +3,7 @@
 # to the first frame of a first visit and the kicking view's frame rate at 540 x 960. Prints the
 # download size as served too. Arguments go to bench.mjs (--seconds S, --visits N).
 . "$(dirname "$0")/session.sh"
+command -v curl >/dev/null 2>&1 || goalrush_apt_install curl
 size() { curl -s -o /dev/null -w '%{size_download}' -H "Accept-Encoding: $2" "$url$1"; }
 raw=0
 packed=0

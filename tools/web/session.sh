@@ -6,6 +6,7 @@ set -eu
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 tools/web/build.sh
 . tools/deps.sh
+. tools/web/libs.sh
 
 chromium=${GOALRUSH_CHROMIUM:-}
 if [ -z "$chromium" ]; then
@@ -21,12 +22,24 @@ command -v npm >/dev/null 2>&1 || missing+=(npm)
 GOALRUSH_APT_OPTIONS=--no-install-recommends goalrush_apt_install "${missing[@]}"
 [ -n "$chromium" ] || chromium=$(command -v chromium)
 
-# puppeteer-core drives the system's Chromium and downloads no browser; its lock file pins it.
-if [ ! -d tools/web/node_modules/puppeteer-core ]; then
-  (cd tools/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null) || {
-    echo "could not install puppeteer-core (npm ci in tools/web)" >&2
+# puppeteer-core drives the system's Chromium and downloads no browser; its lock file pins it. It is
+# installed once per lock file into the cache beside the libraries, and the clone's node_modules
+# only points there.
+modules="$(goalrush_web_cache_root)/node-$(sha256sum tools/web/package-lock.json | cut -c1-16)"
+if [ ! -f "$modules/.complete" ]; then
+  echo "installing puppeteer-core from the npm registry (once; cached in $modules)" >&2
+  rm -rf "$modules"
+  mkdir -p "$modules"
+  cp tools/web/package.json tools/web/package-lock.json "$modules/"
+  (cd "$modules" && npm ci --no-audit --no-fund --loglevel=error >/dev/null) || {
+    echo "could not install puppeteer-core (npm ci in $modules)" >&2
     exit 1
   }
+  touch "$modules/.complete"
+fi
+if [ "$(readlink tools/web/node_modules 2>/dev/null)" != "$modules/node_modules" ]; then
+  rm -rf tools/web/node_modules
+  ln -s "$modules/node_modules" tools/web/node_modules
 fi
 
 session_out=build/web/session

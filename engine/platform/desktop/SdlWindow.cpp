@@ -1,5 +1,5 @@
 #include "engine/platform/desktop/SdlWindow.h"
-#include "engine/input/SdlInputSource.h"
+#include "engine/platform/desktop/SdlInputSource.h"
 
 #include <SDL2/SDL.h>
 #include <stdexcept>

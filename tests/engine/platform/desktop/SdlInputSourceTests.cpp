@@ -1,6 +1,6 @@
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
-#include "engine/input/SdlInputSource.h"
+#include "engine/platform/desktop/SdlInputSource.h"
 #include <SDL.h>
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/input/SdlInputSource.h"
+#include "engine/platform/desktop/SdlInputSource.h"
 #include "engine/input/Screen.h"
 #include <SDL.h>
 #include <algorithm>
