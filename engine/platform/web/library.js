@@ -200,7 +200,6 @@ mergeInto(LibraryManager.library, {
     removed.sort().reverse().forEach(function(path) {
       IDBFS.removeRemoteEntry(store, path, ignore);
     });
-    var previous = state.known;
     state.known = times;
     transaction.onerror = function(event) {
       event.preventDefault();
