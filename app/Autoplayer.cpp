@@ -7,11 +7,11 @@
 #include "core/Events.h"
 #include "core/eventbus/EventHandler.h"
 #include "engine/core/MathUtil.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/input/Screen.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -19,6 +19,7 @@
 #include "game/LevelData.h"
 #include "game/LevelManager.h"
 #include "game/LevelObject.h"
+#include "game/SaveManager.h"
 #include "kick/Ball.h"
 #include "kick/SoccerGoal.h"
 
@@ -57,6 +58,7 @@ constexpr float KickForce = 15.0f;
 constexpr float KickLift = 2.0f;
 constexpr float BallDrag = 0.1f;
 constexpr float GoalHalfWidth = 3.66f;
+constexpr float GoalHeight = 2.44f;
 /// The service windows the bot answers, and their buttons.
 constexpr const char* AdOverlayPath = "AdOverlay";
 constexpr const char* AdClosePath = "AdOverlay/AdBackdrop/AdClose";
@@ -103,6 +105,8 @@ const char* EndName(Autoplayer::End end)
         return "lost by a fall";
     case Autoplayer::End::Missed:
         return "lost by a miss";
+    case Autoplayer::End::Saved:
+        return "lost by a save";
     case Autoplayer::End::TimedOut:
         return "no end";
     }
@@ -116,10 +120,11 @@ std::optional<Autoplayer::Mode> Autoplayer::ParseMode(std::string_view name)
     if (name == "lose-tackle") return Mode::LoseTackle;
     if (name == "lose-miss") return Mode::LoseMiss;
     if (name == "random") return Mode::Random;
+    if (name == "clumsy") return Mode::Clumsy;
     return std::nullopt;
 }
 
-Autoplayer::Autoplayer(Mode mode, std::uint64_t seed) : m_Mode(mode), m_Rng(seed) {}
+Autoplayer::Autoplayer(Mode mode, std::uint64_t seed) : m_Mode(mode), m_Seed(seed), m_Rng(seed) {}
 
 Autoplayer::~Autoplayer()
 {
@@ -130,6 +135,12 @@ Autoplayer::~Autoplayer()
         levels->OnLevelStarted().Remove({this, &Autoplayer::OnLevelStarted});
     eventbus::EventHandler::Unsubscribe(Events::OnGoalResult, this, &Autoplayer::OnGoalResult);
     eventbus::EventHandler::Unsubscribe(Events::OnKick, this, &Autoplayer::OnKick);
+}
+
+void Autoplayer::SetShotPlan(int levels, int attempts)
+{
+    m_PlanLevels = std::max(levels, 0);
+    m_Attempts = std::max(attempts, 1);
 }
 
 void Autoplayer::AttachToScene(bool keepTimeline)
@@ -148,6 +159,21 @@ void Autoplayer::AttachToScene(bool keepTimeline)
     if (LevelManager* levels = LevelManager::Instance())
     {
         levels->OnLevelStarted().Add({this, &Autoplayer::OnLevelStarted});
+        if (m_Mode == Mode::Clumsy)
+        {
+            m_Strokes = ClumsyStroke::Set(m_Seed, m_Attempts);
+            const LevelData* first = levels->CurrentLevel();
+            m_MeasuredLevel = first ? first->Index() : SaveManager::StartLevel;
+            if (m_PlanLevels == 0)
+            {
+                // The whole catalogue, in the order it is played, from the saved level round.
+                m_PlanLevels = 1;
+                for (int level = levels->LevelAfter(m_MeasuredLevel);
+                     level != m_MeasuredLevel && m_PlanLevels < 10000; level = levels->LevelAfter(level))
+                    ++m_PlanLevels;
+            }
+            m_Tallies.push_back({m_MeasuredLevel, 0, 0, 0, 0, 0});
+        }
         // The first level was spawned during start-up, before the bot was there to see it.
         if (const LevelData* level = levels->CurrentLevel()) OnLevelStarted(*level);
     }
@@ -167,8 +193,9 @@ bool Autoplayer::Intended(End ending) const
     case Mode::LoseTackle:
         return ending == End::Fell;
     case Mode::LoseMiss:
-        return ending == End::Missed;
+        return ending == End::Missed || ending == End::Saved;
     case Mode::Random:
+    case Mode::Clumsy:
         return ending != End::TimedOut;
     }
     return false;
@@ -177,6 +204,7 @@ bool Autoplayer::Intended(End ending) const
 bool Autoplayer::AllIntended() const
 {
     if (m_Stuck) return false;
+    if (m_Mode == Mode::Clumsy) return m_Done;
     return std::all_of(m_Outcomes.begin(), m_Outcomes.end(),
                        [this](const Outcome& o)
                        { return Intended(o.Ending) || (!o.Applicable && o.Ending != End::TimedOut); });
@@ -198,6 +226,28 @@ std::string Autoplayer::Summary(const Outcome& outcome) const
     return line;
 }
 
+std::vector<std::string> Autoplayer::SummaryLines() const
+{
+    std::vector<std::string> lines;
+    if (m_Mode != Mode::Clumsy)
+    {
+        for (const Outcome& outcome : m_Outcomes)
+            lines.push_back(Summary(outcome));
+        return lines;
+    }
+    for (const ShotTally& tally : m_Tallies)
+    {
+        if (tally.Shots == 0) continue;
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "level %d: %d of %d shots scored (%.0f %%), %d saved, %d missed, %d hidden from view",
+                      tally.Level, tally.Goals, tally.Shots, 100.0 * tally.Goals / tally.Shots, tally.Saves,
+                      tally.Misses, tally.Hidden);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 void Autoplayer::OnLevelStarted(const LevelData& level)
 {
     m_Level = level.Index();
@@ -216,6 +266,7 @@ void Autoplayer::OnLevelStarted(const LevelData& level)
     m_KeeperFound = nullptr;
     m_Tracks.clear();
     m_LastHeading = 0.0f;
+    if (m_Mode == Mode::Clumsy) StandDefendersDown();
     // Nobody to run into: the level is played on (and won, to move on), but it proves nothing.
     if (m_Mode == Mode::LoseTackle)
     {
@@ -269,8 +320,18 @@ void Autoplayer::AfterFrame()
         if (m_PreviousStage == Stage::Dribbling)
             Finish(End::Fell, m_StageStart);
         else if (m_PreviousStage == Stage::Kicking)
-            Finish(m_GoalSeen && m_GoalWin ? End::Won : End::Missed, m_StageStart);
+            Finish(m_GoalSeen && m_GoalWin ? End::Won
+                   : BallCaught()          ? End::Saved
+                                           : End::Missed,
+                   m_StageStart);
+        if (m_Mode == Mode::Clumsy && !m_Outcomes.empty())
+        {
+            NextAttempt(m_Outcomes.back().Ending);
+            return;
+        }
     }
+    if (m_Done) return;
+    if (m_Mode == Mode::Clumsy && m_Stage == Stage::Kicking && m_KickTime >= 0.0) WatchShot();
     if (m_InLevel && m_Stage == Stage::Dribbling && now - m_StageStart > RunTimeLimit)
     {
         GiveUp(now, "still dribbling " + std::to_string(static_cast<int>(RunTimeLimit)) +
@@ -298,6 +359,67 @@ void Autoplayer::AfterFrame()
         if (m_Held) Release(now);
         break;
     }
+}
+
+void Autoplayer::WatchShot()
+{
+    LevelManager* levels = LevelManager::Instance();
+    const engine::Camera* camera = ViewCamera();
+    if (!levels || !levels->Player() || !levels->Ball() || !camera) return;
+    const ShotView::Sight sight = m_View.Look(*camera, levels->Player()->GetGameObject(),
+                                              levels->Ball()->GetTransform().Position(), Keeper());
+    if (!sight.Ball || !sight.Keeper) m_ShotHidden = true;
+}
+
+bool Autoplayer::BallCaught()
+{
+    LevelManager* levels = LevelManager::Instance();
+    const ::Ball* ball = levels ? levels->Ball() : nullptr;
+    const NpcCharacter* keeper = Keeper();
+    if (!ball || !keeper) return false;
+    // A caught ball is carried in the keeper's hand, inside his hierarchy.
+    for (const engine::Transform* at = ball->GetTransform().Parent(); at; at = at->Parent())
+        if (at == &keeper->GetTransform()) return true;
+    return false;
+}
+
+void Autoplayer::StandDefendersDown()
+{
+    // The run is not what is measured: the way to the kicking zone is cleared.
+    Defenders(m_Scratch);
+    for (NpcCharacter* defender : m_Scratch)
+        defender->GetGameObject().SetActive(false);
+}
+
+void Autoplayer::NextAttempt(End ending)
+{
+    ShotTally& tally = m_Tallies.back();
+    ++tally.Shots;
+    if (ending == End::Won) ++tally.Goals;
+    if (ending == End::Saved) ++tally.Saves;
+    if (ending == End::Missed || ending == End::Fell) ++tally.Misses;
+    if (m_ShotHidden) ++tally.Hidden;
+    m_ShotHidden = false;
+    LevelManager* levels = LevelManager::Instance();
+    GameManager* game = GameManager::Instance();
+    if (!levels || !game) return;
+    if (++m_Attempt >= m_Attempts)
+    {
+        m_Attempt = 0;
+        if (static_cast<int>(m_Tallies.size()) >= m_PlanLevels)
+        {
+            m_Done = true;
+            return;
+        }
+        m_MeasuredLevel = levels->LevelAfter(m_MeasuredLevel);
+        m_Tallies.push_back({m_MeasuredLevel, 0, 0, 0, 0, 0});
+    }
+    // The next shot at once, at the level being measured: the result windows and the ads between
+    // levels are not what is measured either.
+    game->StopAllCoroutines();
+    SaveManager::SetSavedLevel(m_MeasuredLevel);
+    levels->SpawnCurrentLevel();
+    game->SetStage(Stage::Menu);
 }
 
 void Autoplayer::GiveUp(double now, std::string why)
@@ -356,12 +478,17 @@ bool Autoplayer::AnswerServices(double now)
     if (world->Find(AdOverlayPath))
     {
         TapObject(now, AdClosePath);
+        m_ServicesUpAt = now;
         return true;
     }
     // The consent question: yes. The rating window: not now.
-    if (world->Find(ConsentPath)) return TapObject(now, ConsentAcceptPath);
-    if (world->Find(RatePath)) return TapObject(now, RateClosePath);
-    return false;
+    if (world->Find(ConsentPath) || world->Find(RatePath))
+    {
+        m_ServicesUpAt = now;
+        return TapObject(now, world->Find(ConsentPath) ? ConsentAcceptPath : RateClosePath);
+    }
+    // A person takes in the screen a window leaves behind before tapping on.
+    return now - m_ServicesUpAt < ReactionTime;
 }
 
 void Autoplayer::PlayMenu(double now)
@@ -595,6 +722,9 @@ float Autoplayer::DesiredYaw(const glm::vec3& player, float playerYaw)
         break;
     case Mode::Random:
         return RandomYaw(Now());
+    case Mode::Clumsy:
+        yaw = m_Strokes.empty() ? 0.0f : m_Strokes[static_cast<std::size_t>(m_Attempt)].Drift;
+        break;
     }
     // Never turn back towards his own half: the run goes forward.
     return std::clamp(engine::math::DeltaAngle(0.0f, yaw), -70.0f, 70.0f);
@@ -652,15 +782,18 @@ glm::vec3 Autoplayer::ShotTarget(const glm::vec3& line)
     default:
         break;
     }
-    // The keeper dives to the side of his start that he stands on at the kick: shoot the other way.
+    // The keeper dives back across from the side of his start that he stands on at the kick:
+    // shoot at the post he leaves behind him.
     const float atKick = m_Keeper.Predict(StrokeDuration + ReleaseToContact);
-    const float side = atKick <= 0.0f ? 1.0f : -1.0f;
+    const float side = atKick <= 0.0f ? -1.0f : 1.0f;
     return line + glm::vec3(side * inside, 1.3f, 0.0f);
 }
 
 bool Autoplayer::ReadyToShoot(double now)
 {
     const double waited = now - m_StageStart;
+    if (m_Mode == Mode::Clumsy)
+        return m_Strokes.empty() || waited >= m_Strokes[static_cast<std::size_t>(m_Attempt)].Delay;
     if (waited < ReactionTime) return false;
     if (m_Mode != Mode::Win || waited > MaxAim || !m_Keeper.Seen) return true;
     // Wait until his sway is known and he will be clearly on one side of his start at the kick.
@@ -802,6 +935,7 @@ void Autoplayer::PlayKicking(double now)
                                ? now - m_StageStart > ReactionTime + RandomRange(0.0f, 0.02f)
                                : ReadyToShoot(now);
         if (!ready) return;
+        m_StrokeDuration = StrokeDuration;
         ::Ball* ball = levels->Ball();
         // The goal line: the goal's own origin, in front of its trigger volume.
         const engine::Transform& trigger = level->Goal()->GetTransform();
@@ -809,17 +943,44 @@ void Autoplayer::PlayKicking(double now)
         float mass = 1.0f;
         if (auto* body = ball->GetGameObject().GetComponent<engine::Rigidbody>())
             mass = std::max(body->Mass(), 0.01f);
-        PlanStroke(*camera, ball->GetTransform().Position(), mass, line, ShotTarget(line));
+        if (m_Mode == Mode::Clumsy)
+            PlanClumsyStroke(*camera, ball->GetTransform().Position(), line);
+        else
+            PlanStroke(*camera, ball->GetTransform().Position(), mass, line, ShotTarget(line));
         m_StrokeStarted = true;
         m_StrokeStart = now;
         Press(now, m_StrokeFrom);
         return;
     }
-    const double t = std::min((now - m_StrokeStart) / StrokeDuration, 1.0);
+    const double t = std::min((now - m_StrokeStart) / m_StrokeDuration, 1.0);
     MoveTo(now, m_StrokeFrom + (m_StrokeTo - m_StrokeFrom) * static_cast<float>(t));
     if (t >= 1.0)
     {
         Release(now + 0.02);
         m_Shot = true;
     }
+}
+
+void Autoplayer::PlanClumsyStroke(const engine::Camera& camera, const glm::vec3& ball, const glm::vec3& line)
+{
+    const ClumsyStroke& stroke = m_Strokes[static_cast<std::size_t>(m_Attempt)];
+    const float w = static_cast<float>(engine::Screen::Width());
+    const float h = static_cast<float>(engine::Screen::Height());
+    // What he means to hit, as he sees it, then where his thumb really stops.
+    glm::vec3 meant = line + glm::vec3(0.0f, 1.0f, 0.0f);
+    if (stroke.Target == ClumsyStroke::Aim::Spot)
+        meant = line + glm::vec3(stroke.Across * GoalHalfWidth, stroke.Up * GoalHeight, 0.0f);
+    else if (stroke.Target == ClumsyStroke::Aim::Keeper)
+        if (const NpcCharacter* keeper = Keeper())
+            meant = keeper->GetTransform().Position() + glm::vec3(0.0f, 1.0f, 0.0f);
+    const glm::vec3 seen = camera.WorldToScreenPoint(meant);
+    m_StrokeTo = ClampToScreen({seen.x + stroke.MissX * w, seen.y + stroke.MissY * h}, 0.01f);
+    const glm::vec3 ballOnScreen = camera.WorldToScreenPoint(ball);
+    if (stroke.Downward)
+        m_StrokeFrom = ClampToScreen(
+            {m_StrokeTo.x + stroke.StartSide * w, m_StrokeTo.y + (0.05f + 0.3f * stroke.StartHeight) * h},
+            0.01f);
+    else
+        m_StrokeFrom = ClampToScreen({ballOnScreen.x + stroke.StartSide * w, stroke.StartHeight * h}, 0.02f);
+    m_StrokeDuration = stroke.Duration;
 }

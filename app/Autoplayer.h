@@ -1,4 +1,6 @@
 #pragma once
+#include "ClumsyStroke.h"
+#include "ShotView.h"
 #include "engine/core/Ref.h"
 #include "game/GameManager.h"
 
@@ -30,6 +32,9 @@ public:
         LoseTackle, ///< run into the first defender
         LoseMiss,   ///< reach the zone and shoot wide
         Random,     ///< random drags and strokes, for soak runs
+        /// A beginner's shot, measured: the run with the defenders stood down, then one of a seeded
+        /// set of hurried strokes; every level gets the same strokes, a number of attempts each.
+        Clumsy,
     };
 
     /// How a level ended.
@@ -38,6 +43,7 @@ public:
         Won,
         Fell,     ///< brought down by a defender
         Missed,   ///< no goal in time after the kick
+        Saved,    ///< no goal: the keeper caught the ball
         TimedOut, ///< no end at all within the time limit: the bot is stuck
     };
 
@@ -67,6 +73,11 @@ public:
     Autoplayer(const Autoplayer&) = delete;
     Autoplayer& operator=(const Autoplayer&) = delete;
 
+    /// Clumsy mode: how many levels to measure (0: the whole catalogue, from the saved level on)
+    /// and how many shots at each. Set before `AttachToScene`.
+    void SetShotPlan(int levels, int attempts);
+    static constexpr int DefaultAttempts = 30;
+
     /// Takes over the pointer (a scripted source replaces any other) and listens to the scene.
     /// With `keepTimeline` the whole pointer timeline stays in memory for --record-input;
     /// otherwise what has been played is let go, so a long run does not grow.
@@ -79,12 +90,30 @@ public:
     bool Stuck() const { return m_Stuck; }
     /// Why the bot gave up ("the bot gave up: ..."); empty unless Stuck.
     const std::string& StuckLine() const { return m_StuckLine; }
-    /// Whether an ending is what this mode plays for (any ending counts for Random).
+    /// Clumsy mode: every planned shot has been taken (the run should stop).
+    bool Done() const { return m_Done; }
+    /// Whether an ending is what this mode plays for (any ending counts for Random and Clumsy).
     bool Intended(End ending) const;
     /// True when every finished level ended as intended (or could not) and none timed out.
     bool AllIntended() const;
     /// One line for a finished level: "level 3: won in 11.42 s".
     std::string Summary(const Outcome& outcome) const;
+    /// What the run printed at its end: a line per finished level, or in clumsy mode a line per
+    /// measured level ("level 3: 26 of 30 shots scored (87 %), 3 saved, 1 missed").
+    std::vector<std::string> SummaryLines() const;
+
+    /// Clumsy mode: the shots taken at one level and how they ended.
+    struct ShotTally
+    {
+        int Level = 0;
+        int Shots = 0;
+        int Goals = 0;
+        int Saves = 0;
+        int Misses = 0;
+        /// Shots during which the ball or the keeper was hidden behind the footballer on some frame.
+        int Hidden = 0;
+    };
+    const std::vector<ShotTally>& Tallies() const { return m_Tallies; }
 
 private:
     void OnLevelStarted(const LevelData& level);
@@ -107,6 +136,16 @@ private:
     float TackleYaw(const glm::vec3& player, float playerYaw);
     float RandomYaw(double now);
     void GiveUp(double now, std::string why);
+    /// Clumsy mode: the level in play loses its defenders (the run is unhindered).
+    void StandDefendersDown();
+    /// Clumsy mode: counts the shot just ended and spawns the next attempt (or the next level).
+    void NextAttempt(End ending);
+    /// Clumsy mode: the stroke of the attempt in play, on screen.
+    void PlanClumsyStroke(const engine::Camera& camera, const glm::vec3& ball, const glm::vec3& line);
+    /// The ball is held by the keeper.
+    bool BallCaught();
+    /// Clumsy mode, between the kick and the result: notes whether the camera shows the shot.
+    void WatchShot();
     /// Where the ball should cross the goal line (world space), given the goal line's centre.
     glm::vec3 ShotTarget(const glm::vec3& line);
     /// Where on the goal line (x, y) a stroke between two screen points sends the ball.
@@ -127,6 +166,7 @@ private:
     engine::Camera* ViewCamera() const;
 
     Mode m_Mode;
+    std::uint64_t m_Seed;
     /// The bot's own numbers: drawing from the game's generator would change the game.
     std::mt19937_64 m_Rng;
     engine::ScriptedInputSource* m_Input = nullptr;
@@ -177,11 +217,25 @@ private:
     bool m_Tapped = false;
     double m_MenuTapTime = 0.0;
     double m_LastServiceTap = -1.0;
+    /// When a service window was last seen on screen.
+    double m_ServicesUpAt = -1e9;
     bool m_Shot = false;
     bool m_StrokeStarted = false;
     double m_StrokeStart = 0.0;
     glm::vec2 m_StrokeFrom{0.0f};
     glm::vec2 m_StrokeTo{0.0f};
+    double m_StrokeDuration = 0.25;
+    // Clumsy mode: the strokes, the attempt in play and the count so far.
+    std::vector<ClumsyStroke> m_Strokes;
+    int m_PlanLevels = 0;
+    int m_Attempts = DefaultAttempts;
+    int m_Attempt = 0;
+    int m_MeasuredLevel = 0;
+    bool m_Done = false;
+    std::vector<ShotTally> m_Tallies;
+    ShotView m_View;
+    /// The ball or the keeper has been out of sight since the kick of the shot in play.
+    bool m_ShotHidden = false;
     /// What the bot has seen of the keeper's sway since the kicking view opened.
     struct KeeperWatch
     {

@@ -9,6 +9,7 @@ namespace
 {
 /// Beyond this a frame is shorter than anything the game times.
 constexpr std::int64_t MaxFrameRate = 1000;
+constexpr std::int64_t MaxAttempts = 10000;
 
 std::int64_t ParseInteger(const std::string& option, const std::string& text, std::int64_t min,
                           std::int64_t max = std::numeric_limits<std::int64_t>::max())
@@ -88,7 +89,8 @@ const char* CommandLine::Usage()
 {
     return "usage: goalrush [--headless] [--content DIR] [--data DIR] [--seed N]\n"
            "                [--frames N | --seconds S] [--input FILE] [--trace FILE|-]\n"
-           "                [--bot win|lose-tackle|lose-miss|random] [--levels N]\n"
+           "                [--bot win|lose-tackle|lose-miss|random|clumsy] [--levels N]\n"
+           "                [--attempts N]   (shots at each level for --bot clumsy; 30)\n"
            "                [--screenshot FILE --at SECONDS] [--gles] [--reset-progress]\n"
            "                [--record-input FILE]   (writes the pointer timeline played, for --input)\n"
            "                [--size WxH]   (the screen in pixels, windowed or headless)\n"
@@ -139,12 +141,14 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, const 
         {
             line.Bot = value();
             if (line.Bot != "win" && line.Bot != "lose-tackle" && line.Bot != "lose-miss" &&
-                line.Bot != "random")
-                throw UsageError("--bot expects win, lose-tackle, lose-miss or random, got '" + line.Bot +
-                                 "'");
+                line.Bot != "random" && line.Bot != "clumsy")
+                throw UsageError("--bot expects win, lose-tackle, lose-miss, random or clumsy, got '" +
+                                 line.Bot + "'");
         }
         else if (arg == "--levels")
             line.Levels = static_cast<int>(ParseInteger(arg, value(), 1, std::numeric_limits<int>::max()));
+        else if (arg == "--attempts")
+            line.Attempts = static_cast<int>(ParseInteger(arg, value(), 1, MaxAttempts));
         else if (arg == "--screenshot")
             line.ScreenshotFile = path();
         else if (arg == "--at")
@@ -175,6 +179,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, const 
     if (line.App.Frames && line.App.Seconds) throw UsageError("--frames and --seconds exclude each other");
     if (!line.Bot.empty() && !line.InputFile.empty())
         throw UsageError("--bot and --input both drive the pointer: give one of them");
+    if (line.Attempts && line.Bot != "clumsy") throw UsageError("--attempts goes with --bot clumsy");
     if (line.ScreenshotFile.empty() != !line.ScreenshotAt)
         throw UsageError("--screenshot FILE and --at SECONDS go together");
     if (line.App.ContentFolder.empty()) line.App.ContentFolder = FindContent(executable);

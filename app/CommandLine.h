@@ -22,6 +22,8 @@ struct CommandLine
     std::string TraceFile; ///< "-" for stdout
     std::string Bot;
     std::optional<int> Levels;
+    /// --attempts: shots at each level for --bot clumsy.
+    std::optional<int> Attempts;
     std::string ScreenshotFile;
     std::optional<double> ScreenshotAt;
     bool Gles = false;

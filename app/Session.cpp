@@ -72,10 +72,15 @@ std::optional<int> Session::Start()
     }
     if (!m_Line.Bot.empty())
     {
-        m_Bot = std::make_unique<Autoplayer>(*Autoplayer::ParseMode(m_Line.Bot), m_Line.App.Seed);
+        const Autoplayer::Mode mode = *Autoplayer::ParseMode(m_Line.Bot);
+        m_Bot = std::make_unique<Autoplayer>(mode, m_Line.App.Seed);
+        if (mode == Autoplayer::Mode::Clumsy)
+            m_Bot->SetShotPlan(m_Line.Levels.value_or(0),
+                               m_Line.Attempts.value_or(Autoplayer::DefaultAttempts));
         m_Bot->AttachToScene(!m_Line.RecordInputFile.empty());
     }
-    if (m_Line.Levels)
+    // The clumsy bot counts its own attempts: every shot it takes is a level end.
+    if (m_Line.Levels && !(m_Bot && m_Line.Bot == "clumsy"))
     {
         m_Limit = std::make_unique<LevelLimit>(*m_Line.Levels);
         m_Limit->AttachToScene();
@@ -90,7 +95,8 @@ void Session::AfterFrame()
     // The trace first, so its lines are out before the bot reacts to the frame.
     if (m_Trace) m_Trace->AfterFrame();
     if (m_Bot) m_Bot->AfterFrame();
-    if ((m_Limit && m_Limit->Reached()) || (m_Bot && m_Bot->Stuck())) engine::Application::Quit();
+    if ((m_Limit && m_Limit->Reached()) || (m_Bot && (m_Bot->Stuck() || m_Bot->Done())))
+        engine::Application::Quit();
 }
 
 int Session::Finish()
@@ -108,8 +114,8 @@ int Session::Finish()
     int status = 0;
     if (m_Bot)
     {
-        for (const Autoplayer::Outcome& outcome : m_Bot->Outcomes())
-            std::printf("%s\n", m_Bot->Summary(outcome).c_str());
+        for (const std::string& summary : m_Bot->SummaryLines())
+            std::printf("%s\n", summary.c_str());
         if (m_Bot->Stuck()) std::printf("%s\n", m_Bot->StuckLine().c_str());
         std::fflush(stdout);
         status = m_Bot->AllIntended() ? 0 : 1;

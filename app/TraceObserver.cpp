@@ -57,6 +57,7 @@ TraceObserver::~TraceObserver()
         Coins::OnValueChanged().Remove({this, &TraceObserver::OnCoins});
         eventbus::EventHandler::Unsubscribe(Events::OnGoalResult, this, &TraceObserver::OnGoalResult);
         eventbus::EventHandler::Unsubscribe(Events::OnKick, this, &TraceObserver::OnKick);
+        eventbus::EventHandler::Unsubscribe(Events::OnShotAnswer, this, &TraceObserver::OnShotAnswer);
     }
     engine::Log::OnLine().Remove({this, &TraceObserver::OnLog});
     engine::Prefs::OnWrite().Remove({this, &TraceObserver::OnPref});
@@ -124,6 +125,7 @@ void TraceObserver::AttachToScene()
     Coins::OnValueChanged().Add({this, &TraceObserver::OnCoins});
     eventbus::EventHandler::Subscribe(Events::OnGoalResult, this, &TraceObserver::OnGoalResult);
     eventbus::EventHandler::Subscribe(Events::OnKick, this, &TraceObserver::OnKick);
+    eventbus::EventHandler::Subscribe(Events::OnShotAnswer, this, &TraceObserver::OnShotAnswer);
     if (UIManager* ui = UIManager::Instance())
     {
         Watch("menu", ui->Menu());
@@ -229,6 +231,11 @@ void TraceObserver::OnGoalResult(bool win)
 void TraceObserver::OnKick(glm::vec3 impulse)
 {
     Write("kick", {{"impulse", {impulse.x, impulse.y, impulse.z}}});
+}
+
+void TraceObserver::OnShotAnswer(ShotAnswer answer, glm::vec3)
+{
+    Write("shot", {{"answer", ShotAnswerName(answer)}});
 }
 
 // The layer's activity carries no key, unit id or token, so neither does the line.

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ShotAnswer.h"
 #include "engine/core/Ref.h"
 #include "engine/sdk/AdAction.h"
 #include "engine/sdk/AdKind.h"
@@ -57,6 +58,7 @@ private:
     void OnCoins(int value);
     void OnGoalResult(bool win);
     void OnKick(glm::vec3 impulse);
+    void OnShotAnswer(ShotAnswer answer, glm::vec3 where);
     void OnAd(engine::AdKind kind, engine::AdAction action);
     void OnAnalytics(std::string_view name);
     void OnAdFullScreen(bool showing);

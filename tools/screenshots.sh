@@ -17,9 +17,13 @@ trap 'rm -rf "$scratch"' EXIT
 # A fresh player each time, so every run starts from level 1 with the consent question.
 run() { local data; data=$(mktemp -d -p "$scratch"); "$bin" --data "$data" --seed 1 "$@" 2>"$scratch/stderr" || { cat "$scratch/stderr" >&2; exit 1; }; }
 
+# The save: the first stroke of a clumsy player whose seeded hand sends it at the keeper's dive
+# (a one-shot clumsy run is a plain game from start to result, so its timeline replays).
+save_seed=31
 if [ "${1:-}" = "--record" ]; then
   run --headless --bot win --levels 5 --record-input "$timelines/win.json" >/dev/null
   run --headless --bot lose-miss --levels 1 --record-input "$timelines/miss.json" >/dev/null
+  run --headless --bot clumsy --levels 1 --attempts 1 --seed "$save_seed" --record-input "$timelines/save.json" >/dev/null
 fi
 
 # When the first trace line matching a pattern happened, plus an offset, in seconds of the run
@@ -31,19 +35,25 @@ moment() {
   echo "$line" | sed -E 's/.*"frame":([0-9]+).*/\1/' | awk -v o="$offset" '{ printf "%.3f", $1 / 120 + o }'
 }
 
-shot() { # name timeline seconds
-  run --input "$timelines/$2.json" --screenshot "$out/$1.png" --at "$3" >/dev/null
-  echo "$out/$1.png at $3 s"
+shot() { # name timeline seconds [more arguments]
+  local name=$1 timeline=$2 at=$3
+  shift 3
+  run --input "$timelines/$timeline.json" --screenshot "$out/$name.png" --at "$at" "$@" >/dev/null
+  echo "$out/$name.png at $at s"
 }
 
 # Each timeline is replayed for as many levels as it was played for.
 run --headless --input "$timelines/win.json" --levels 5 --trace "$scratch/win.jsonl" >/dev/null
 run --headless --input "$timelines/miss.json" --levels 1 --trace "$scratch/miss.jsonl" >/dev/null
+run --headless --input "$timelines/save.json" --levels 1 --seed "$save_seed" --trace "$scratch/save.jsonl" >/dev/null
 win=$scratch/win.jsonl
 miss=$scratch/miss.jsonl
+save=$scratch/save.jsonl
 
 shot menu win "$(moment "$win" '"name":"consent","open":false' 0.25)"
 shot kick win "$(moment "$win" '"ev":"kick"' -0.72)"
+shot goal win "$(moment "$win" '"ev":"shot","answer":"goal"' 0.3)"
+shot save save "$(moment "$save" '"ev":"shot","answer":"saved"' 0.25)" --seed "$save_seed"
 shot win win "$(moment "$win" '"name":"win","open":true' 1.0)"
 shot run win "$(moment "$win" '"ev":"level_started","index":5' 4.4)"
 shot lose miss "$(moment "$miss" '"name":"lose","open":true' 0.8)"

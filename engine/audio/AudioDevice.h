@@ -37,6 +37,9 @@ public:
     virtual void Stop(std::uint64_t source, std::string_view sourceName) = 0;
     /// Silences one sound, if it is still playing.
     virtual void StopVoice(VoiceId voice) = 0;
+    /// Changes the loudness (0..1) of one sound while it plays: a loop that swells and fades. A
+    /// device that cannot leaves the sound as it is.
+    virtual void SetVoiceVolume(VoiceId /*voice*/, float /*volume*/) {}
     /// True while any sound of `source` plays (or waits for the pause to end).
     virtual bool IsPlaying(std::uint64_t source) const = 0;
     virtual bool IsVoicePlaying(VoiceId voice) const = 0;

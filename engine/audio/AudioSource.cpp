@@ -39,7 +39,10 @@ void AudioSource::Reflect(TypeBuilder<AudioSource>& t)
 
 void AudioSource::SetVolume(float volume)
 {
-    m_Volume = ClampVolume(volume);
+    const float clamped = ClampVolume(volume);
+    if (clamped == m_Volume) return;
+    m_Volume = clamped;
+    if (m_ClipVoice != 0) AudioDevice::Current().SetVoiceVolume(m_ClipVoice, m_Volume);
 }
 
 void AudioSource::SetPitch(float pitch)

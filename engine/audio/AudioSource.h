@@ -14,7 +14,8 @@ class AudioClip;
 class AudioSource : public Behaviour
 {
 public:
-    /// 0..1, applied to sounds started afterwards.
+    /// 0..1: the source's own clip follows a change at once (a loop can swell and fade); one-shots
+    /// keep the volume they started with.
     float Volume() const { return m_Volume; }
     void SetVolume(float volume);
     /// Playback speed, 0.1..3, applied to sounds started afterwards.
@@ -37,6 +38,8 @@ public:
     void Stop();
     /// True while any sound of this source plays (its clip or any one-shot).
     bool IsPlaying() const;
+    /// The sound `Play` started (0 before the first Play or after Stop).
+    VoiceId ClipVoice() const { return m_ClipVoice; }
 
     void OnEnable() override;
     void OnDisable() override;

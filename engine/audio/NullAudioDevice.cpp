@@ -43,7 +43,21 @@ void NullAudioDevice::StartVoice(VoiceId voice, const AudioPlay& play)
     DropFinished();
     const double duration = play.Loop ? std::numeric_limits<double>::infinity()
                                       : play.Clip->Length() / std::max(play.Pitch, MinPitch);
-    if (duration > 0.0) m_Voices.push_back({voice, play.Source, DeviceNow() + duration});
+    if (duration > 0.0) m_Voices.push_back({voice, play.Source, DeviceNow() + duration, play.Volume});
+}
+
+void NullAudioDevice::SetVoiceVolume(VoiceId voice, float volume)
+{
+    for (Voice& v : m_Voices)
+        if (v.Id == voice) v.Volume = volume;
+}
+
+float NullAudioDevice::VoiceVolume(VoiceId voice) const
+{
+    const double now = DeviceNow();
+    for (const Voice& v : m_Voices)
+        if (v.Id == voice && v.End > now) return v.Volume;
+    return -1.0f;
 }
 
 void NullAudioDevice::Stop(std::uint64_t source, std::string_view sourceName)

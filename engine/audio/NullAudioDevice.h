@@ -41,6 +41,11 @@ public:
 
     void Stop(std::uint64_t source, std::string_view sourceName) override;
     void StopVoice(VoiceId voice) override;
+    /// Records the change as a play record's volume would read: see VoiceVolume.
+    void SetVoiceVolume(VoiceId voice, float volume) override;
+    /// The loudness a playing sound has now (its start volume, or the last change); -1 when it is
+    /// not playing.
+    float VoiceVolume(VoiceId voice) const;
     bool IsPlaying(std::uint64_t source) const override;
     bool IsVoicePlaying(VoiceId voice) const override;
 
@@ -50,6 +55,7 @@ private:
         VoiceId Id;
         std::uint64_t Source;
         double End; ///< on the device's own clock, which stands still while paused
+        float Volume;
     };
 
     void StartVoice(VoiceId voice, const AudioPlay& play) override;

@@ -49,7 +49,6 @@ std::unique_ptr<SdlMixerAudioDevice> SdlMixerAudioDevice::Open()
         return nullptr;
     }
     constexpr int OutputChannels = 2;
-    constexpr int ChunkSize = 1024; // about 23 ms at 44.1 kHz: short enough for a kick to feel immediate
     // Mixed in floats: SDL adds float channels without clipping them, so the limiter sees the
     // true sum (SDL converts to whatever the sound card takes afterwards).
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, AUDIO_F32SYS, OutputChannels, ChunkSize) != 0)
@@ -204,6 +203,15 @@ void SdlMixerAudioDevice::StopVoice(VoiceId voice)
         Mix_HaltChannel(static_cast<int>(i));
         m_Channels[i] = {};
     }
+}
+
+void SdlMixerAudioDevice::SetVoiceVolume(VoiceId voice, float volume)
+{
+    if (voice == 0) return;
+    for (Pending& p : m_Pending)
+        if (p.Voice == voice) p.Play.Volume = volume;
+    for (std::size_t i = 0; i < m_Channels.size(); ++i)
+        if (m_Channels[i].Voice == voice) Mix_Volume(static_cast<int>(i), MixerVolume(volume));
 }
 
 bool SdlMixerAudioDevice::IsPlaying(std::uint64_t source) const

@@ -45,11 +45,18 @@ public:
 
     void Stop(std::uint64_t source, std::string_view sourceName) override;
     void StopVoice(VoiceId voice) override;
+    void SetVoiceVolume(VoiceId voice, float volume) override;
     bool IsPlaying(std::uint64_t source) const override;
     bool IsVoicePlaying(VoiceId voice) const override;
 
     static constexpr int InitialChannels = 16;
     static constexpr int MaxChannels = 256;
+    /// Sample frames the mixer fills at a time. A sound asked for in a frame starts in the next
+    /// buffer, so this bounds how late it is heard: 512 at 44.1 kHz is 11.6 ms (and a second
+    /// buffer queued at the sound card makes 23 ms), well inside the 30 ms that still feel instant.
+    static constexpr int ChunkSize = 512;
+    /// The time one buffer holds, at the frequency the mixer opened with.
+    double BufferSeconds() const { return static_cast<double>(ChunkSize) / m_Frequency; }
 
 private:
     struct ChunkFree

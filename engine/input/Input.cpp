@@ -1,8 +1,8 @@
 #include "engine/input/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
+#include "engine/core/Screen.h"
 #include "engine/input/InputSampler.h"
-#include "engine/input/Screen.h"
 #include <algorithm>
 #include <string>
 

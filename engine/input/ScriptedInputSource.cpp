@@ -1,5 +1,5 @@
 #include "engine/input/ScriptedInputSource.h"
-#include "engine/input/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/reflect/ContentError.h"
 #include "engine/reflect/JsonFile.h"
 #include <algorithm>

@@ -61,7 +61,18 @@ const Sprite* LoadSprite(const std::string& path)
 }
 } // namespace
 
-AdOverlay& AdOverlay::Open(World& world, AdKind kind, const HouseAdCreative& creative, double seconds)
+std::string AdOverlay::RewardOffer(const AdReward& reward)
+{
+    return "Watch to the end: +" + std::to_string(reward.Amount) + " " + reward.Label;
+}
+
+std::string AdOverlay::RewardEarned(const AdReward& reward)
+{
+    return "+" + std::to_string(reward.Amount) + " " + reward.Label + " earned";
+}
+
+AdOverlay& AdOverlay::Open(World& world, AdKind kind, const HouseAdCreative& creative, double seconds,
+                           const AdReward& reward)
 {
     GameObject& root = world.CreateGameObject(ObjectName);
     // The ad outlives a level being unloaded under it, as a network's ad activity would.
@@ -77,13 +88,14 @@ AdOverlay& AdOverlay::Open(World& world, AdKind kind, const HouseAdCreative& cre
     overlay.m_OpenedAt = Time::UnscaledTime();
     overlay.m_SavedTimeScale = Time::TimeScale();
     Time::SetTimeScale(0.0f);
-    overlay.Build(creative);
+    overlay.m_Offered = reward;
+    overlay.Build(creative, reward);
     // Show the first second at once rather than from the first Update.
     overlay.Update();
     return overlay;
 }
 
-void AdOverlay::Build(const HouseAdCreative& creative)
+void AdOverlay::Build(const HouseAdCreative& creative, const AdReward& reward)
 {
     World& world = GetWorld();
     Transform& root = GetTransform();
@@ -108,9 +120,20 @@ void AdOverlay::Build(const HouseAdCreative& creative)
     MakeLabel(world, content, "AdText", creative.Text, 54.0f, {0.08f, 0.16f}, {0.92f, 0.3f});
     // The badge keeps to the top-left corner; the countdown stands where the close control will
     // appear, in the top-right one, at any screen shape.
-    TextLabel& badge = MakeLabel(world, content, "AdBadge", "Ad", 40.0f, {0.0f, 1.0f}, {0.0f, 1.0f});
+    const bool rewarded = m_Kind == AdKind::Rewarded;
+    TextLabel& badge = MakeLabel(world, content, "AdBadge", rewarded ? "Rewarded ad" : "Ad", 40.0f,
+                                 {0.0f, 1.0f}, {0.0f, 1.0f});
     badge.GetRectTransform().SetPivot({0.0f, 1.0f});
-    badge.GetRectTransform().SetSizeDelta({110.0f, 70.0f});
+    badge.GetRectTransform().SetSizeDelta({rewarded ? 300.0f : 110.0f, 70.0f});
+    // A rewarded ad is watched for what it pays: it says so, where the eye lands first, on one line
+    // just below the corner controls (the countdown, then the close button) so it never runs into them.
+    if (rewarded)
+    {
+        m_Reward = &MakeLabel(world, content, RewardName, RewardOffer(reward), 56.0f, {0.04f, 0.80f},
+                              {0.96f, 0.87f});
+        m_Reward->SetBold(true);
+        m_Reward->SetColor({1.0f, 0.84f, 0.2f, 1.0f});
+    }
     badge.GetRectTransform().SetAnchoredPosition({30.0f, -30.0f});
     const glm::vec2 cornerSize(150.0f, 150.0f);
     const glm::vec2 cornerOffset(-30.0f, -30.0f);
@@ -150,7 +173,11 @@ void AdOverlay::Update()
     m_CanClose = true;
     if (m_Countdown) m_Countdown->SetText("");
     if (m_Close) m_Close->GetGameObject().SetActive(true);
-    if (m_Kind == AdKind::Rewarded) m_OnRewardGranted.Invoke();
+    if (m_Kind == AdKind::Rewarded)
+    {
+        if (m_Reward) m_Reward->SetText(RewardEarned(m_Offered));
+        m_OnRewardGranted.Invoke();
+    }
 }
 
 void AdOverlay::Close()

@@ -73,7 +73,7 @@ void DesktopAdMediation::BeginShow(AdKind kind, const std::string& adUnitId)
         kind == AdKind::Rewarded ? m_Settings.RewardedCountdown : m_Settings.InterstitialCloseDelay;
     m_ShowingKind = kind;
     m_ShowingUnit = adUnitId;
-    AdOverlay& overlay = AdOverlay::Open(*world, kind, creative, seconds);
+    AdOverlay& overlay = AdOverlay::Open(*world, kind, creative, seconds, m_Settings.Reward);
     m_Overlay = &overlay;
     overlay.OnRewardGranted().Add(Delegate<void()>(this, &DesktopAdMediation::OnOverlayReward));
     overlay.OnClosed().Add(Delegate<void()>(this, &DesktopAdMediation::OnOverlayClosed));
@@ -84,7 +84,7 @@ void DesktopAdMediation::BeginShow(AdKind kind, const std::string& adUnitId)
 
 void DesktopAdMediation::OnOverlayReward()
 {
-    Post(Callback::Reward, m_ShowingKind, m_ShowingUnit, 0.0, {}, {"coins", 1});
+    Post(Callback::Reward, m_ShowingKind, m_ShowingUnit, 0.0, {}, m_Settings.Reward);
 }
 
 void DesktopAdMediation::OnOverlayClosed()

@@ -56,13 +56,35 @@ DesktopAdSettings DesktopAdSettings::FromJson(const nlohmann::json& json, const 
     if (json.is_null()) return settings;
     if (!json.is_object()) throw ContentError(where + ": expected an object");
     std::vector<std::string> faults;
-    RefuseUnknown(json,
-                  {"loadLatency", "fillRate", "interstitialCloseDelay", "rewardedCountdown", "creatives"},
-                  where, faults);
+    RefuseUnknown(
+        json,
+        {"loadLatency", "fillRate", "interstitialCloseDelay", "rewardedCountdown", "reward", "creatives"},
+        where, faults);
     ReadSeconds(json, "loadLatency", settings.LoadLatency, where, faults, 600.0);
     ReadSeconds(json, "fillRate", settings.FillRate, where, faults, 1.0);
     ReadSeconds(json, "interstitialCloseDelay", settings.InterstitialCloseDelay, where, faults, 600.0);
     ReadSeconds(json, "rewardedCountdown", settings.RewardedCountdown, where, faults, 600.0);
+    if (json.contains("reward"))
+    {
+        const nlohmann::json& reward = json["reward"];
+        const std::string at = where + "/reward";
+        if (!reward.is_object())
+            faults.push_back(at + ": expected an object");
+        else
+        {
+            RefuseUnknown(reward, {"label", "amount"}, at, faults);
+            if (reward.contains("label")) settings.Reward.Label = ReadText(reward, "label", at, faults);
+            if (reward.contains("amount"))
+            {
+                const nlohmann::json& amount = reward["amount"];
+                if (!amount.is_number_integer() || amount.get<long long>() < 0 ||
+                    amount.get<long long>() > 1000000)
+                    faults.push_back(at + "/amount: expected a whole number from 0 to 1000000");
+                else
+                    settings.Reward.Amount = amount.get<int>();
+            }
+        }
+    }
     if (json.contains("creatives"))
     {
         const nlohmann::json& list = json["creatives"];

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/sdk/AdReward.h"
 #include "engine/sdk/HouseAdCreative.h"
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -18,6 +19,9 @@ struct DesktopAdSettings
     double InterstitialCloseDelay = 3.0;
     /// Seconds a rewarded ad counts down before it grants the reward and can be closed.
     double RewardedCountdown = 5.0;
+    /// What a rewarded ad grants, as a network's ad unit is set up to: the overlay says so
+    /// ("Watch to the end: +25 coins") and the reward callback carries it.
+    AdReward Reward{"coins", 1};
     std::vector<HouseAdCreative> Creatives;
 
     /// Reads `json` (missing fields keep their defaults); a field of the wrong kind or out of

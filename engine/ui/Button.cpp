@@ -40,9 +40,16 @@ Button::State Button::CurrentState() const
     return m_Presses > 0 && m_Hovers > 0 ? State::Pressed : State::Normal;
 }
 
+Event<>& Button::OnAnyClick()
+{
+    static Event<> event;
+    return event;
+}
+
 void Button::Click()
 {
     if (!m_Interactable || !IsActiveAndEnabled()) return;
+    OnAnyClick().Invoke();
     const Ref<Button> self(this);
     const std::shared_ptr<Event<>> listeners = m_OnClick;
     for (std::size_t i = 0; i < m_Calls.size(); ++i)

@@ -30,6 +30,8 @@ public:
 
     /// Raised on every click, after the authored calls. A listener may destroy the button.
     Event<>& OnClick() { return *m_OnClick; }
+    /// Raised on every click of any button, before its own calls: what every tap shares (its sound).
+    static Event<>& OnAnyClick();
     bool Interactable() const { return m_Interactable; }
     void SetInteractable(bool interactable);
     /// The graphic tinted by state; the one on the button's own object unless authored.

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ShotAnswer.h"
 #include "core/eventbus/EventKey.h"
 #include <glm/vec3.hpp>
 #include <string_view>
@@ -16,6 +17,9 @@ public:
     static constexpr eventbus::EventKey<> OnAnimatorKickStart{"OnAnimatorKickStart"};
     /// No argument: the kick animation has ended.
     static constexpr eventbus::EventKey<> OnAnimatorKickComplete{"OnAnimatorKickComplete"};
+    /// How the shot ended, the moment it is plain, and where the ball is: once per kick (a miss
+    /// that goes in off the post is answered again, as a goal).
+    static constexpr eventbus::EventKey<ShotAnswer, glm::vec3> OnShotAnswer{"OnShotAnswer"};
 
     /// The events an animation clip may raise: those that carry no argument.
     static constexpr std::string_view AnimationEvents[] = {OnAnimatorKickStart.Name,

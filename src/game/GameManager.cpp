@@ -21,6 +21,18 @@ void GameManager::Reflect(engine::TypeBuilder<GameManager>& type)
         .Field("m_SoundData", &GameManager::m_SoundData);
 }
 
+void GameManager::PlaySound(const AudioClipSet& (::SoundData::*set)() const, engine::AudioSource* source)
+{
+    const GameManager* game = Instance();
+    const ::SoundData* sounds = game ? game->m_SoundData : nullptr;
+    AudioManager* audio = AudioManager::Instance();
+    if (!sounds || !audio) return;
+    if (source)
+        audio->PlayAudioClipSet(*source, (sounds->*set)());
+    else
+        audio->PlayAudioClipSet((sounds->*set)(), 1.0f);
+}
+
 void GameManager::Awake()
 {
     Singleton::Awake();

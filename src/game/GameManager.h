@@ -9,8 +9,10 @@
 
 namespace engine
 {
+class AudioSource;
 class Template;
-}
+} // namespace engine
+class AudioClipSet;
 class CameraController;
 class SoundData;
 
@@ -43,6 +45,11 @@ public:
     const engine::Template* BallTemplate() const { return m_BallTemplate; }
     ::CameraController* CameraController() const { return m_CameraController.Get(); }
     const ::SoundData* SoundData() const { return m_SoundData; }
+    /// Plays one of the game's sound sets (`&SoundData::DiveSounds`): from `source` when given, a
+    /// sound that belongs to its object, else from the managers' own source at full volume.
+    /// Nothing before the game and its sounds are there.
+    static void PlaySound(const AudioClipSet& (::SoundData::*set)() const,
+                          engine::AudioSource* source = nullptr);
 
     /// Stores the stage and raises `OnStageChanged`, also when the stage does not change.
     void SetStage(GameStage stage);

@@ -160,6 +160,8 @@ void KickController::OnDrawFinished(const std::vector<glm::vec3>& path)
     // One stroke per kick.
     if (lineDrawer) lineDrawer->SetEnabled(false);
     m_Path = path;
+    // The finger leaving the screen is heard: the shot is on its way.
+    PlaySounds(&SoundData::StrokeSounds);
     AnimatorMonitor* monitor = m_Player ? m_Player->AnimatorMonitor() : nullptr;
     if (!monitor) return;
     if (engine::Animator* animator = monitor->Animator()) animator->SetApplyRootMotion(true);

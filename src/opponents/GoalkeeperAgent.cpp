@@ -1,4 +1,5 @@
 #include "opponents/GoalkeeperAgent.h"
+#include "audio/SoundData.h"
 #include "characters/Abilities.h"
 #include "characters/AnimatorMonitor.h"
 #include "characters/NpcCharacter.h"
@@ -6,6 +7,7 @@
 #include "core/eventbus/EventHandler.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/HumanBodyBones.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -74,6 +76,9 @@ void GoalkeeperAgent::Jump(glm::vec3)
     if (engine::Animator* animator = monitor->Animator()) animator->SetApplyRootMotion(true);
     monitor->SetAbilityIndexParameter(Abilities::GoalKeeperCatch);
     monitor->SetAbilityIndexIntDataParameter(dx <= 0.0f ? 1 : 0);
+    // From the keeper himself, as his footsteps are: the dive is his.
+    if (engine::AudioSource* source = GetComponent<engine::AudioSource>())
+        GameManager::PlaySound(&SoundData::DiveSounds, source);
 }
 
 void GoalkeeperAgent::OnGoalResult(bool isWin)

@@ -1,8 +1,10 @@
 #include "services/MonetizationManager.h"
+#include "audio/SoundData.h"
 #include "engine/app/Application.h"
 #include "engine/app/OpenURL.h"
 #include "engine/app/Settings.h"
 #include "engine/app/Startup.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -14,6 +16,7 @@
 #include "engine/sdk/Analytics.h"
 #include "engine/sdk/Attribution.h"
 #include "engine/ui/Button.h"
+#include "game/GameManager.h"
 #include "game/LevelData.h"
 #include "game/LevelManager.h"
 #include "services/keys.h"
@@ -307,7 +310,8 @@ engine::Routine MonetizationManager::ShowInterstitialWithDelay()
         co_await engine::NextFrame{};
     engine::Log::Debug("ShowInterstitial");
     engine::AdMediation& sdk = engine::AdMediation::Current();
-    if (sdk.IsInterstitialReady(InterstitialUnitId))
+    // An ad never covers the rating window: that request is dropped, as one without an ad is.
+    if (sdk.IsInterstitialReady(InterstitialUnitId) && !IsRateWindowOpen())
     {
         engine::Log::Debug("Showing");
         ReportEvent("InterstitialReady");
@@ -634,6 +638,8 @@ void MonetizationManager::RateApplication(int rate)
     for (int i = 0; i < count; ++i)
         if (engine::Button* star = starButtons[static_cast<std::size_t>(i)].Get())
             SetChildrenActive(*star, i < rate);
+    if (engine::AudioSource* source = GetComponent<engine::AudioSource>())
+        GameManager::PlaySound(&SoundData::StarSounds, source);
     AcceptRating();
 }
 
@@ -668,5 +674,29 @@ void MonetizationManager::OnLevelCompleted(const LevelData& level)
 {
     if (m_RatePromptLevel <= 0 || level.Index() != m_RatePromptLevel || m_RatePromptShown) return;
     m_RatePromptShown = true;
+    StartCoroutine(RatePromptAfterAd());
+}
+
+engine::Routine MonetizationManager::RatePromptAfterAd()
+{
+    // The pass that asks for the rating also asks for an interstitial, in the same step: the
+    // window waits for that request to come to nothing or for its ad to close, so the two never
+    // share the screen. It comes up over the start menu, never over a run the player has
+    // already started (then it waits for the next menu, and for that menu's ad).
+    co_await engine::NextFrame{};
+    for (;;)
+    {
+        co_await engine::WaitUntil{[this] { return RatePromptFits(); }};
+        // A whole frame without the ad first, and still in the menu after it.
+        co_await engine::NextFrame{};
+        if (RatePromptFits()) break;
+    }
     RateInitialization();
+}
+
+bool MonetizationManager::RatePromptFits() const
+{
+    const GameManager* game = GameManager::Instance();
+    const bool menu = !game || game->Stage() == GameManager::GameStage::Menu;
+    return menu && !m_ShowInterstitialRoutine && !IsShowingAd();
 }

@@ -146,6 +146,11 @@ private:
     void OnFirstButtonClicked();
     void OnCloseRateClicked();
     void OnLevelCompleted(const LevelData& level);
+    /// Opens the rating window over the start menu once the interstitial asked for with the same
+    /// level pass has closed, or has come to nothing.
+    engine::Routine RatePromptAfterAd();
+    /// In the start menu, with no interstitial on its way or on screen.
+    bool RatePromptFits() const;
     void DisconnectSdk();
 
     // Named operations for authored controls, which hand over text.

@@ -1,9 +1,11 @@
 #include "ui/UIGetRewardedCoinsButton.h"
+#include "audio/SoundData.h"
 #include "economy/Coins.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"
 #include "services/MonetizationManager.h"
+#include "ui/UIManager.h"
 #include <string>
 
 static const engine::Registrar<UIGetRewardedCoinsButton> Registration("UIGetRewardedCoinsButton");
@@ -76,7 +78,21 @@ void UIGetRewardedCoinsButton::OnRewardedReady()
     SetShown(m_Button, true);
 }
 
+void UIGetRewardedCoinsButton::Update()
+{
+    // The services arrive a few frames into the run, after this button was first shown: it
+    // listens for their rewarded ad from then on, so "+25" comes up as soon as one is ready.
+    if (m_ListeningForLoads) return;
+    MonetizationManager* ads = MonetizationManager::Instance();
+    if (!ads) return;
+    m_ListeningForLoads = true;
+    ads->OnRewardLoaded().Remove({this, &UIGetRewardedCoinsButton::OnRewardedReady});
+    ads->OnRewardLoaded().Add({this, &UIGetRewardedCoinsButton::OnRewardedReady});
+    if (ads->IsRewardedReady()) SetShown(m_Button, true);
+}
+
 void UIGetRewardedCoinsButton::Reward()
 {
     Coins::Add(m_RewardAmount);
+    UIManager::PlayInterfaceSound(&SoundData::RewardSounds);
 }

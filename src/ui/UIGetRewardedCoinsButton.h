@@ -9,14 +9,16 @@ class Button;
 class TextLabel;
 } // namespace engine
 
-/// Offers coins for a rewarded ad: shown while the ad manager has one ready, it plays the ad on
-/// a click and pays once the ad reports the reward earned. It sits on an object that holds the
-/// button, so hiding the button keeps this component listening.
+/// Offers coins for a rewarded ad: shown while the ad manager has one ready (from the first
+/// frame the ad manager exists), it plays the ad on a click and pays once the ad reports the
+/// reward earned. It sits on an object that holds the button, so hiding the button keeps this
+/// component listening.
 class UIGetRewardedCoinsButton : public engine::Behaviour
 {
 public:
     void Awake() override;
     void OnEnable() override;
+    void Update() override;
     void OnDestroy() override;
 
     static void Reflect(engine::TypeBuilder<UIGetRewardedCoinsButton>& type);
@@ -34,4 +36,6 @@ private:
     engine::Ref<engine::TextLabel> m_AmountText;
     /// Its object is what is shown and hidden.
     engine::Ref<engine::Button> m_Button;
+    /// Listening to the ad manager's loads (from the first frame it exists).
+    bool m_ListeningForLoads = false;
 };

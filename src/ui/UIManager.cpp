@@ -1,8 +1,11 @@
 #include "ui/UIManager.h"
+#include "audio/SoundData.h"
 #include "engine/app/Application.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputEvent.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "services/MonetizationManager.h"
 #include "ui/UICoins.h"
@@ -41,6 +44,19 @@ void UIManager::Awake()
     if (GameManager* game = GameManager::Instance())
         game->OnStageChangedFirst().Add({this, &UIManager::OnStageChanged});
     engine::Application::OnBack().Add({this, &UIManager::OnBack});
+    engine::Button::OnAnyClick().Add({this, &UIManager::OnAnyButtonClicked});
+}
+
+void UIManager::PlayInterfaceSound(const AudioClipSet& (SoundData::*set)() const)
+{
+    UIManager* ui = Instance();
+    if (engine::AudioSource* source = ui ? ui->GetComponent<engine::AudioSource>() : nullptr)
+        GameManager::PlaySound(set, source);
+}
+
+void UIManager::OnAnyButtonClicked()
+{
+    PlayInterfaceSound(&SoundData::ClickSounds);
 }
 
 void UIManager::OnBack()
@@ -68,6 +84,7 @@ void UIManager::OnDestroy()
 {
     Singleton::OnDestroy();
     engine::Application::OnBack().Remove({this, &UIManager::OnBack});
+    engine::Button::OnAnyClick().Remove({this, &UIManager::OnAnyButtonClicked});
     if (GameManager* game = GameManager::Instance())
         game->OnStageChangedFirst().Remove({this, &UIManager::OnStageChanged});
 }

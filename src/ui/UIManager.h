@@ -4,6 +4,12 @@
 #include "engine/core/Ref.h"
 #include "game/GameManager.h"
 
+namespace engine
+{
+class AudioSource;
+}
+struct AudioClipSet;
+class SoundData;
 class UICoins;
 class UILoseWindow;
 class UIShopWindow;
@@ -33,6 +39,11 @@ public:
     /// The HUD's coin label.
     UICoins* CoinsUI() const { return m_CoinsUI.Get(); }
 
+    /// Plays one of the sound data's sets for the interface (a tap, a coin, a window) on the
+    /// canvas's own audio source, which a level change does not silence. Nothing without a UI
+    /// manager, sound data or source.
+    static void PlayInterfaceSound(const AudioClipSet& (SoundData::*set)() const);
+
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
@@ -46,6 +57,8 @@ private:
     /// Escape or the phone's back key.
     void OnBack();
     void OnClickStart();
+    /// Any button anywhere: its tap is heard.
+    void OnAnyButtonClicked();
 
     engine::Ref<engine::GameObject> m_TutorialStage1;
     engine::Ref<engine::GameObject> m_TutorialStage2;

@@ -1,4 +1,5 @@
 #include "ui/UIShopItem.h"
+#include "audio/SoundData.h"
 #include "economy/BaseSkinData.h"
 #include "economy/Coins.h"
 #include "engine/core/Delegate.h"
@@ -61,10 +62,12 @@ void UIShopItem::Buy()
         DoShake(GetTransform());
         if (UIManager* ui = UIManager::Instance())
             if (UICoins* coins = ui->CoinsUI()) DoShake(coins->GetTransform());
+        UIManager::PlayInterfaceSound(&SoundData::RefusedSounds);
         return;
     }
     m_Skin->Buy();
     Coins::SetValue(Coins::Value() - m_Skin->Price());
+    UIManager::PlayInterfaceSound(&SoundData::PurchaseSounds);
     Select();
 }
 

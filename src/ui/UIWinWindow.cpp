@@ -1,4 +1,5 @@
 #include "ui/UIWinWindow.h"
+#include "audio/SoundData.h"
 #include "economy/Coins.h"
 #include "engine/assets/Template.h"
 #include "engine/core/GameObject.h"
@@ -8,6 +9,7 @@
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
 #include "ui/UICoins.h"
+#include "ui/UIManager.h"
 #include <glm/gtc/quaternion.hpp>
 
 static const engine::Registrar<UIWinWindow> Registration("UIWinWindow");
@@ -24,6 +26,7 @@ void UIWinWindow::Reflect(engine::TypeBuilder<UIWinWindow>& type)
 void UIWinWindow::Open()
 {
     UIFinishWindow::Open();
+    UIManager::PlayInterfaceSound(&SoundData::WinWindowSounds);
     AnimateCoins();
 }
 
@@ -58,6 +61,7 @@ struct CoinLanding
             window->CreditCoin();
         else
             Coins::Add(1);
+        UIManager::PlayInterfaceSound(&SoundData::CoinSounds);
         if (coin) coin->GetWorld().Destroy(*coin);
     }
 };

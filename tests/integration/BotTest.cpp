@@ -1,9 +1,12 @@
 #include "Autoplayer.h"
+#include "ClumsyStroke.h"
 #include "GameRun.h"
 #include "Harness.h"
 #include "engine/prefs/Prefs.h"
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <map>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -133,6 +136,12 @@ TEST(Autoplayer, AShotWideIsLostWhenTheNoGoalTimeRunsOut)
     ASSERT_EQ(results.size(), 1u);
     EXPECT_FALSE(results[0]["win"].get<bool>());
     EXPECT_NEAR(results[0]["t"].get<double>() - kicks[0]["t"].get<double>(), 2.25, 0.02);
+    // The miss is answered as soon as it is plain (the ball comes back off the frame), well before
+    // the result.
+    const auto answers = TraceLines(trace, "shot");
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0]["answer"], "missed");
+    EXPECT_LT(answers[0]["t"].get<double>(), results[0]["t"].get<double>() - 0.5);
 }
 
 TEST(Autoplayer, SameSeedSameGameAndABotThatCannotEndSaysSo)
@@ -255,4 +264,97 @@ TEST(Autoplayer, KeepsItsTimelineOnlyWhenTheRunIsRecorded)
         else
             EXPECT_LT(source->Events().size(), 300u) << "what was played is let go";
     }
+}
+
+// The beginner's shots measure the keeper: the same strokes at every level, after a run with the
+// defenders stood down, score less and less as the levels go on. The camera shows the ball and the
+// keeper through every one of them, and each is answered as soon as its outcome is plain.
+TEST(Autoplayer, ClumsyShotsScoreLessAsTheKeeperGrowsAndEveryOneIsSeenAndAnswered)
+{
+    // A few strokes of the set at three levels, at 30 frames a second (the shots come out much the
+    // same at any rate), keep this short; the whole table is tools/difficulty.sh's.
+    constexpr int Attempts = 10;
+    const std::regex tally(
+        R"(level (\d+): (\d+) of (\d+) shots scored \(\d+ %\), (\d+) saved, (\d+) missed, )"
+        R"((\d+) hidden from view)");
+    std::map<int, double> rates;
+    for (const int level : {1, 8, 15})
+    {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const std::filesystem::path data = StartingAt("bot-clumsy-" + std::to_string(level), level);
+        RunResult result;
+        const std::filesystem::path trace =
+            RunBot("--fps 30 --bot clumsy --levels 1 --attempts " + std::to_string(Attempts), data, result);
+        EXPECT_EQ(result.Status, 0) << result.Stdout << result.Stderr;
+        const std::vector<std::string> summary = SummaryLines(result.Stdout);
+        ASSERT_EQ(summary.size(), 1u) << result.Stdout;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(summary[0], m, tally)) << summary[0];
+        EXPECT_EQ(std::stoi(m[1]), level);
+        EXPECT_EQ(std::stoi(m[3]), Attempts);
+        EXPECT_EQ(std::stoi(m[2]) + std::stoi(m[4]) + std::stoi(m[5]), Attempts) << summary[0];
+        EXPECT_EQ(std::stoi(m[6]), 0) << "the ball or the keeper hidden behind the footballer";
+        rates[level] = std::stod(m[2]) / Attempts;
+
+        // Every kick answered before the next, a goal in the very frame it goes in.
+        const auto kicks = TraceLines(trace, "kick");
+        const auto answers = TraceLines(trace, "shot");
+        EXPECT_EQ(kicks.size(), static_cast<std::size_t>(Attempts));
+        for (std::size_t i = 0; i < kicks.size(); ++i)
+        {
+            const long after = kicks[i]["frame"];
+            const long before = i + 1 < kicks.size() ? kicks[i + 1]["frame"].get<long>() : 1L << 40;
+            EXPECT_TRUE(std::any_of(answers.begin(), answers.end(),
+                                    [&](const nlohmann::json& a) {
+                                        return a["frame"].get<long>() >= after &&
+                                               a["frame"].get<long>() < before;
+                                    }))
+                << "kick " << i;
+        }
+        const auto answered = [&](const char* answer)
+        {
+            return std::count_if(answers.begin(), answers.end(),
+                                 [&](const nlohmann::json& a) { return a["answer"] == answer; });
+        };
+        EXPECT_EQ(answered("goal"), std::stoi(m[2]));
+        EXPECT_EQ(answered("saved"), std::stoi(m[4]));
+        for (const nlohmann::json& result : TraceLines(trace, "goal_result"))
+        {
+            if (!result["win"].get<bool>()) continue;
+            EXPECT_TRUE(std::any_of(answers.begin(), answers.end(),
+                                    [&](const nlohmann::json& a)
+                                    { return a["frame"] == result["frame"] && a["answer"] == "goal"; }));
+        }
+    }
+    EXPECT_GT(rates[1], 0.75);
+    EXPECT_LT(rates[15], 0.5);
+    EXPECT_GE(rates[1], rates[8]);
+    EXPECT_GE(rates[8], rates[15]);
+}
+
+TEST(Autoplayer, TheClumsyStrokesAreTheSameForASeedAndMixEveryKindOfClumsiness)
+{
+    const std::vector<ClumsyStroke> set = ClumsyStroke::Set(1, 30);
+    const std::vector<ClumsyStroke> again = ClumsyStroke::Set(1, 30);
+    const std::vector<ClumsyStroke> fewer = ClumsyStroke::Set(1, 12);
+    ASSERT_EQ(set.size(), 30u);
+    for (std::size_t i = 0; i < set.size(); ++i)
+    {
+        EXPECT_EQ(set[i].Delay, again[i].Delay);
+        EXPECT_EQ(set[i].MissX, again[i].MissX);
+        if (i < fewer.size())
+        {
+            EXPECT_EQ(set[i].Across, fewer[i].Across) << "a shorter set is the start of it";
+        }
+    }
+    EXPECT_NE(ClumsyStroke::Set(2, 1)[0].Delay, set[0].Delay);
+    // Straight at the keeper, up the middle and at a spot; one drawn downwards; hurried and slow.
+    const auto count = [&](auto predicate) { return std::count_if(set.begin(), set.end(), predicate); };
+    EXPECT_GT(count([](const ClumsyStroke& s) { return s.Target == ClumsyStroke::Aim::Keeper; }), 3);
+    EXPECT_GT(count([](const ClumsyStroke& s) { return s.Target == ClumsyStroke::Aim::Centre; }), 1);
+    EXPECT_GT(count([](const ClumsyStroke& s) { return s.Target == ClumsyStroke::Aim::Spot; }), 10);
+    EXPECT_GT(count([](const ClumsyStroke& s) { return s.Downward; }), 0);
+    EXPECT_GT(count([](const ClumsyStroke& s) { return s.Delay < 1.0; }), 3);
+    EXPECT_GT(count([](const ClumsyStroke& s) { return s.Delay > 2.0; }), 3);
+    EXPECT_GT(count([](const ClumsyStroke& s) { return std::abs(s.MissX) > 0.02f; }), 5) << "imprecise aim";
 }

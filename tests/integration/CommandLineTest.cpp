@@ -57,13 +57,15 @@ TEST(CommandLineTest, FramesPerSecondAndThePoseTrace)
 TEST(CommandLineTest, BadArgumentsExitTwoWithOneLine)
 {
     const auto dir = ScratchFolder("args");
-    const char* cases[] = {"--bogus", "--frames", "--frames -1", "--frames 10 --seconds 2", "--seconds abc",
-                           "--bot fly", "--levels 0", "--screenshot x.png", "--content /nonexistent/folder",
-                           "--fps 0", "--fps 2.5", "--fps 100000",
-                           // Out of range is refused rather than cut down to an int (2147483648 played
-                           // nothing, 4294967297 one level); an empty folder is not the default one.
-                           "--levels 2147483648", "--levels 4294967297", "--data ''", "--content ''",
-                           "--input ''"};
+    const char* cases[] = {
+        "--bogus", "--frames", "--frames -1", "--frames 10 --seconds 2", "--seconds abc", "--bot fly",
+        "--levels 0", "--screenshot x.png", "--content /nonexistent/folder", "--fps 0", "--fps 2.5",
+        "--fps 100000",
+        // Out of range is refused rather than cut down to an int (2147483648 played
+        // nothing, 4294967297 one level); an empty folder is not the default one.
+        "--levels 2147483648", "--levels 4294967297", "--data ''", "--content ''", "--input ''",
+        // Shots are counted for the clumsy bot only, and within reason.
+        "--bot clumsy --attempts 0", "--bot clumsy --attempts 99999", "--bot win --attempts 5"};
     for (const char* args : cases)
     {
         const RunResult run = RunGame(std::string("--headless ") + args, dir);

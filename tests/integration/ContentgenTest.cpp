@@ -358,7 +358,7 @@ TEST(ContentgenTest, RootMotionCarriesTheCharacterWhereTheGameExpects)
         glm::vec3 Max;
     };
     const Case cases[] = {
-        {"Kick", {-0.3f, -0.01f, 1.2f}, {0.1f, 0.01f, 1.8f}},  // up to a ball 1.5 m ahead
+        {"Kick", {-0.45f, -0.01f, 1.2f}, {0.1f, 0.01f, 1.8f}}, // up to a ball 1.5 m ahead, then away left
         {"Fall", {-0.1f, -0.01f, 0.6f}, {0.1f, 0.01f, 2.0f}},  // stumbling on from a 3 m/s run
         {"Slide", {-0.1f, -0.01f, 3.6f}, {0.1f, 0.01f, 4.4f}}, // the tackle reaches about 4 m
         {"KeeperDiveRight", {1.8f, -0.01f, -0.1f}, {2.4f, 0.01f, 0.4f}},
@@ -566,7 +566,8 @@ TEST(ContentgenTest, ControllersNameRealClipsAndReachEveryAbilityTheGameRaises)
     const ControllerCase cases[] = {
         {"Footballer", {{3, -1, "Fall"}, {2, 0, "Win"}, {2, 1, "Lose"}}},
         {"Defender", {{4, -1, "Slide"}}},
-        {"Goalkeeper", {{1, 0, "DiveLeft"}, {1, 1, "DiveRight"}, {2, 0, "Win"}, {2, 1, "Lose"}}},
+        // 1: he stands at or left of his start along world x, and dives back across to his left.
+        {"Goalkeeper", {{1, 1, "DiveLeft"}, {1, 0, "DiveRight"}, {2, 0, "Win"}, {2, 1, "Lose"}}},
     };
     for (const ControllerCase& c : cases)
     {

@@ -2,8 +2,8 @@
 #include "Harness.h"
 #include "characters/CameraController.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
-#include "engine/input/Screen.h"
 #include "engine/render/Camera.h"
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
@@ -25,13 +25,14 @@ void RemoveKeeper()
     if (keeper) engine::World::Current()->DestroyImmediate(keeper->GetGameObject());
 }
 
-/// Where the first level's goal mouth (inside the posts and under the bar) shows from the kicking
-/// camera, in screen fractions with the origin top-left; the bottom corners sit a little inside
-/// the top ones.
-constexpr float MouthLeft = 0.044f;
-constexpr float MouthRight = 0.801f;
-constexpr float MouthTop = 0.156f;
-constexpr float MouthBottom = 0.309f;
+/// The rectangle that the first level's goal mouth (inside the posts and under the bar) covers
+/// wholly from the kicking camera, in screen fractions with the origin top-left. The camera stands
+/// to the footballer's right and looks a little left, so the mouth shows slightly askew: the
+/// bottom corners sit inside the top ones and the right side a little lower.
+constexpr float MouthLeft = 0.132f;
+constexpr float MouthRight = 0.855f;
+constexpr float MouthTop = 0.240f;
+constexpr float MouthBottom = 0.377f;
 
 engine::ScriptedInputSource& Pointer()
 {
@@ -115,21 +116,23 @@ TEST(KickSceneTest, TheGoalMouthShowsInItsRectangleFromTheKickingCamera)
     const struct
     {
         glm::vec3 Corner; ///< inner corner of the frame, in the goal's frame
-        float X, Y;       ///< where it must show
-        float Slack;      ///< how far outside the rectangle it may lie (the top corners flare out)
-    } corners[] = {{{-3.66f, 0.0f, 0.0f}, MouthLeft, MouthBottom, 0.0f},
-                   {{3.66f, 0.0f, 0.0f}, MouthRight, MouthBottom, 0.0f},
-                   {{-3.66f, 2.44f, 0.0f}, MouthLeft, MouthTop, 0.03f},
-                   {{3.66f, 2.44f, 0.0f}, MouthRight, MouthTop, 0.03f}};
+        float X, Y;       ///< where it shows
+    } corners[] = {{{-3.66f, 0.0f, 0.0f}, 0.132f, 0.377f},
+                   {{3.66f, 0.0f, 0.0f}, 0.855f, 0.384f},
+                   {{-3.66f, 2.44f, 0.0f}, 0.112f, 0.238f},
+                   {{3.66f, 2.44f, 0.0f}, 0.875f, 0.240f}};
     for (const auto& c : corners)
     {
         const glm::vec3 screen = camera->WorldToScreenPoint(goal.TransformPoint(c.Corner));
         const float x = screen.x / width;
         const float y = 1.0f - screen.y / height;
+        EXPECT_NEAR(x, c.X, 0.003f);
         EXPECT_NEAR(y, c.Y, 0.003f);
-        EXPECT_NEAR(x, c.X, c.Slack + 0.003f);
-        EXPECT_GT(x, 0.0f);
-        EXPECT_LT(x, 1.0f);
+        // The rectangle the other tests aim into lies within the mouth.
+        const bool left = c.Corner.x < 0.0f;
+        const bool top = c.Corner.y > 0.0f;
+        EXPECT_TRUE(left ? x <= MouthLeft + 1e-3f : x >= MouthRight - 1e-3f);
+        EXPECT_TRUE(top ? y <= MouthTop + 1e-3f : y >= MouthBottom - 1e-3f);
     }
 }
 

@@ -4,8 +4,8 @@
 #include "characters/CharacterLocomotion.h"
 #include "characters/CharacterLocomotionHandler.h"
 #include "characters/PlayerCharacter.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
-#include "engine/input/Screen.h"
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
 #include <cmath>

@@ -5,8 +5,8 @@
 #include "UiLayoutRules.h"
 #include "economy/BaseSkinData.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
-#include "engine/input/Screen.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/RectTransform.h"
 #include "game/GameManager.h"
@@ -102,6 +102,7 @@ public:
             if (world.Find(path)) state += std::string(" + ") + name;
         };
         add("Canvas/TutorialStage2", "shot hint");
+        add("Canvas/ShotFlash/Text", "shot flash");
         add("Canvas/Menu/RewardedCoins/Button", "reward button");
         add("Monetization/ShareCanvas/Buttons/LinkCopied", "share notice");
         add("Canvas/WinWindow", "win");
@@ -306,9 +307,10 @@ TEST_P(UiLayoutTest, EveryWindowFitsTheScreenWithNothingInTheWay)
     }
 
     for (const char* state :
-         {"menu + consent", "menu + ad", "menu + ad + ad close", "menu", "menu + share notice",
-          "menu + shop players", "menu + shop balls", "run", "kicking + shot hint", "waiting + win",
-          "menu + reward button", "waiting + lose"})
+         {"menu + consent", "menu + reward button + ad", "menu + reward button + ad + ad close", "menu",
+          "menu + reward button + share notice", "menu + reward button + shop players",
+          "menu + reward button + shop balls", "run", "kicking + shot hint", "waiting + shot flash",
+          "kicking + shot flash", "waiting + win", "menu + reward button", "waiting + lose"})
         EXPECT_TRUE(walk.Seen().contains(state)) << Name(shape) << ": never saw " << state;
     const bool rated =
         std::any_of(walk.Seen().begin(), walk.Seen().end(),

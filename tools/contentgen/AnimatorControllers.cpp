@@ -188,9 +188,11 @@ Json Goalkeeper()
     states.push_back(OneShot("Lose", "KeeperLose"));
     Json any = Json::array();
     // The keeper writes 1 when he stands at or left of his start along world x, which with the
-    // goal's facing is his own right: he dives on towards that post. 2 is a straight catch.
-    any.push_back(Transition("DiveRight", Json::array({Ability(GoalKeeperCatch), Data(1)}), 0.1f));
-    any.push_back(Transition("DiveLeft", Json::array({Ability(GoalKeeperCatch), Data(0)}), 0.1f));
+    // goal's facing is his own right: he dives back across, towards the wider part of the goal
+    // he has left open, so a shooter who reads his sway beats him at the post he stands by.
+    // 2 is a straight catch.
+    any.push_back(Transition("DiveLeft", Json::array({Ability(GoalKeeperCatch), Data(1)}), 0.1f));
+    any.push_back(Transition("DiveRight", Json::array({Ability(GoalKeeperCatch), Data(0)}), 0.1f));
     any.push_back(Transition("Catch", Json::array({Ability(GoalKeeperCatch), Data(2)}), 0.1f));
     // Finish data 0 means this character's side won: the shot was saved or missed.
     any.push_back(Transition("Win", Json::array({Ability(FinishAnimation), Data(0)}), 0.3f));

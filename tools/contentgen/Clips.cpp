@@ -351,8 +351,13 @@ constexpr float KickComplete = 1.44f;
 
 RigPose Kick(float t)
 {
-    static const Curve rootX(
-        {{0.0f, 0.0f}, {0.3f, -0.01f}, {0.55f, -0.06f}, {0.7f, -0.1f}, {1.2f, -0.09f}, {1.5f, -0.08f}});
+    static const Curve rootX({{0.0f, 0.0f},
+                              {0.3f, -0.01f},
+                              {0.55f, -0.06f},
+                              {0.7f, -0.1f},
+                              {0.85f, -0.26f},
+                              {1.2f, -0.38f},
+                              {1.5f, -0.38f}});
     static const Curve rootZ({{0.0f, 0.0f},
                               {0.3f, 0.3f},
                               {0.55f, 0.95f},
@@ -367,10 +372,10 @@ RigPose Kick(float t)
                                {0.5f, 0.1f},
                                {0.62f, 0.15f},
                                {0.7f, 0.03f},
-                               {0.85f, -0.03f},
-                               {0.95f, -0.02f},
-                               {1.2f, 0.04f},
-                               {1.5f, 0.04f}});
+                               {0.85f, -0.35f},
+                               {0.95f, -0.4f},
+                               {1.2f, -0.28f},
+                               {1.5f, -0.28f}});
     static const Curve rightY({{0.0f, Ankle()},
                                {0.06f, Ankle()},
                                {0.18f, 0.2f},
@@ -378,8 +383,8 @@ RigPose Kick(float t)
                                {0.5f, Ankle() + 0.01f},
                                {0.62f, 0.42f},
                                {0.7f, 0.19f},
-                               {0.85f, 0.68f},
-                               {0.95f, 0.78f},
+                               {0.85f, 0.45f},
+                               {0.95f, 0.5f},
                                {1.2f, Ankle()},
                                {1.5f, Ankle()}});
     static const Curve rightZ({{0.0f, 0.0f},
@@ -388,8 +393,8 @@ RigPose Kick(float t)
                                {0.5f, 0.55f},
                                {0.62f, 0.8f},
                                {0.7f, 1.33f},
-                               {0.85f, 2.1f},
-                               {0.95f, 2.18f},
+                               {0.85f, 1.6f},
+                               {0.95f, 1.65f},
                                {1.2f, 1.66f},
                                {1.5f, 1.66f}});
     static const Curve rightPitch({{0.0f, 0.0f},
@@ -404,7 +409,7 @@ RigPose Kick(float t)
                                    {1.5f, 0.0f}});
     // Left (standing) foot.
     static const Curve leftX(
-        {{0.0f, -0.12f}, {0.3f, -0.12f}, {0.55f, -0.22f}, {1.2f, -0.22f}, {1.4f, -0.2f}, {1.5f, -0.2f}});
+        {{0.0f, -0.12f}, {0.3f, -0.12f}, {0.55f, -0.22f}, {1.2f, -0.22f}, {1.4f, -0.5f}, {1.5f, -0.5f}});
     static const Curve leftY({{0.0f, Ankle()},
                               {0.3f, Ankle()},
                               {0.42f, 0.24f},

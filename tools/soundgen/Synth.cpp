@@ -73,6 +73,44 @@ float Trapezoid(float t, float length, float attack, float release)
     return 1.0f;
 }
 
+void Echo(Buffer& buffer, float tail, float gain)
+{
+    const std::size_t dry = buffer.size();
+    buffer.resize(dry + static_cast<std::size_t>(Samples(tail)), 0.0f);
+    const Buffer source(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(dry));
+    const float delays[] = {0.071f, 0.113f, 0.167f, 0.239f};
+    float level = gain;
+    float cutoff = 5000.0f;
+    for (const float delay : delays)
+    {
+        LowPass dull(cutoff);
+        Buffer reflected(source.size());
+        for (std::size_t i = 0; i < source.size(); ++i)
+            reflected[i] = dull.Process(source[i]);
+        Mix(buffer, reflected, Samples(delay), level);
+        level *= 0.62f;
+        cutoff *= 0.7f;
+    }
+}
+
+Buffer Bell(float length, float pitch, const std::vector<std::pair<float, float>>& partials, float decay)
+{
+    Buffer out = Silence(length);
+    for (const auto& [ratio, gain] : partials)
+    {
+        // Higher partials die sooner, as they do on metal.
+        const float partialDecay = decay / std::sqrt(std::max(ratio, 0.5f));
+        const double step = 2.0 * 3.14159265358979 * pitch * ratio / SampleRate;
+        for (std::size_t i = 0; i < out.size(); ++i)
+        {
+            const float t = static_cast<float>(i) / SampleRate;
+            out[i] += static_cast<float>(std::sin(step * static_cast<double>(i))) * gain *
+                      Percussive(t, 0.002f, partialDecay);
+        }
+    }
+    return out;
+}
+
 void Mix(Buffer& target, const Buffer& source, int offset, float gain)
 {
     for (std::size_t i = 0; i < source.size(); ++i)

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 /// Small building blocks for the game's sound effects: everything is seeded, so every run writes
@@ -60,6 +61,13 @@ private:
 float Percussive(float t, float attack, float decay);
 /// Linear rise over `attack`, flat, linear fall over the last `release` of `length`.
 float Trapezoid(float t, float length, float attack, float release);
+
+/// A stadium's slap-back: the buffer grows by `tail` seconds and hears itself again after each
+/// of a few delays, quieter and duller each time.
+void Echo(Buffer& buffer, float tail, float gain);
+/// A tone built from partials (frequency ratios and gains) under a percussive envelope: bells,
+/// dings and chimes. `pitch` is the fundamental in Hz.
+Buffer Bell(float length, float pitch, const std::vector<std::pair<float, float>>& partials, float decay);
 
 /// Adds `source` into `target` from sample `offset` on, scaled by `gain`.
 void Mix(Buffer& target, const Buffer& source, int offset, float gain);

@@ -27,6 +27,18 @@ synth::Buffer Footstep3()
 {
     return sounds::Footstep(2);
 }
+synth::Buffer Coin1()
+{
+    return sounds::Coin(0);
+}
+synth::Buffer Coin2()
+{
+    return sounds::Coin(1);
+}
+synth::Buffer Coin3()
+{
+    return sounds::Coin(2);
+}
 synth::Buffer Kick1()
 {
     return sounds::Kick(0);
@@ -37,10 +49,32 @@ synth::Buffer Kick2()
 }
 
 constexpr Output Outputs[] = {
-    {"Whistle", &sounds::Whistle}, {"Footstep_1", &Footstep1}, {"Footstep_2", &Footstep2},
-    {"Footstep_3", &Footstep3},    {"Kick_1", &Kick1},         {"Kick_2", &Kick2},
-    {"Cheer", &sounds::Cheer},     {"Groan", &sounds::Groan},  {"Fall", &sounds::Fall},
+    {"Whistle", &sounds::Whistle},
+    {"Footstep_1", &Footstep1},
+    {"Footstep_2", &Footstep2},
+    {"Footstep_3", &Footstep3},
+    {"Kick_1", &Kick1},
+    {"Kick_2", &Kick2},
+    {"Cheer", &sounds::Cheer},
+    {"Groan", &sounds::Groan},
+    {"Fall", &sounds::Fall},
     {"Post", &sounds::Post},
+    {"CrowdLoop", &sounds::CrowdLoop},
+    {"Swish", &sounds::Swish},
+    {"Dive", &sounds::Dive},
+    {"Coin_1", &Coin1},
+    {"Coin_2", &Coin2},
+    {"Coin_3", &Coin3},
+    {"WinJingle", &sounds::WinJingle},
+    {"LoseJingle", &sounds::LoseJingle},
+    {"Purchase", &sounds::Purchase},
+    {"Refused", &sounds::Refused},
+    {"Reward", &sounds::Reward},
+    {"Star", &sounds::Star},
+    {"Click", &sounds::Click},
+    {"Save", &sounds::Save},
+    {"Net", &sounds::Net},
+    {"Bounce", &sounds::Bounce},
 };
 } // namespace
 

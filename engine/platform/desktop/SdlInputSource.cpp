@@ -1,5 +1,5 @@
 #include "engine/platform/desktop/SdlInputSource.h"
-#include "engine/input/Screen.h"
+#include "engine/core/Screen.h"
 #include <SDL.h>
 #include <algorithm>
 

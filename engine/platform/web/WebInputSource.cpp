@@ -1,5 +1,5 @@
 #include "engine/platform/web/WebInputSource.h"
-#include "engine/input/Screen.h"
+#include "engine/core/Screen.h"
 
 namespace engine
 {

@@ -305,3 +305,25 @@ TEST_F(AudioSourceTest, MasterVolumeAndPauseCarryOverToANewDevice)
     engine::AudioListener::SetVolume(7.0f);
     EXPECT_FLOAT_EQ(engine::AudioListener::Volume(), 1.0f);
 }
+
+// A crowd that swells and fades: the source's own clip follows its volume while it plays, a
+// one-shot keeps the loudness it started with.
+TEST_F(AudioSourceTest, TheSourcesOwnClipFollowsItsVolumeWhileOneShotsKeepTheirs)
+{
+    AudioSource& source = MakeSource("Crowd");
+    source.SetClip(m_Long);
+    source.SetLoop(true);
+    source.SetVolume(0.2f);
+    source.Play();
+    const engine::VoiceId loop = source.ClipVoice();
+    ASSERT_NE(loop, 0u);
+    source.PlayOneShot(*m_Long);
+    EXPECT_FLOAT_EQ(m_Device->VoiceVolume(loop), 0.2f);
+
+    source.SetVolume(0.6f);
+    EXPECT_FLOAT_EQ(m_Device->VoiceVolume(loop), 0.6f);
+    EXPECT_FLOAT_EQ(m_Device->Plays()[1].Volume, 0.2f) << "the one-shot as it was started";
+    source.Stop();
+    EXPECT_EQ(source.ClipVoice(), 0u);
+    EXPECT_FLOAT_EQ(m_Device->VoiceVolume(loop), -1.0f) << "nothing left to change";
+}

@@ -5,6 +5,7 @@
 #include "engine/audio/SdlMixerAudioDevice.h"
 #include "engine/core/World.h"
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -118,6 +119,30 @@ TEST_F(SdlMixerAudioDeviceTest, AClipGoingAwayWhilePlayingIsSilenced)
     source.SetClip(nullptr);
     clip.reset();
     EXPECT_FALSE(source.IsPlaying());
+}
+
+// A sound asked for in a frame is mixed into the next buffer the sound card takes: with buffers of
+// 512 frames, well inside the 30 ms that a tap and its sound still feel as one.
+TEST_F(SdlMixerAudioDeviceTest, ABufferHoldsFarLessThanThirtyMilliseconds)
+{
+    EXPECT_GT(m_Device->BufferSeconds(), 0.0);
+    EXPECT_LE(2.0 * m_Device->BufferSeconds(), 0.030) << "even with a second buffer queued at the card";
+}
+
+TEST_F(SdlMixerAudioDeviceTest, ALoopingSoundFollowsItsSourcesVolume)
+{
+    AudioSource& crowd = LoopingSource("Crowd");
+    crowd.SetVolume(0.25f);
+    crowd.Play();
+    const auto channelVolume = [&]
+    {
+        for (int channel = 0; channel < m_Device->ChannelCount(); ++channel)
+            if (Mix_Playing(channel)) return Mix_Volume(channel, -1);
+        return -1;
+    };
+    EXPECT_EQ(channelVolume(), 32);
+    crowd.SetVolume(0.75f);
+    EXPECT_EQ(channelVolume(), 96);
 }
 
 // SDL's "disk" output writes the mix to a file: eight loud sounds at once, whose plain sum is far

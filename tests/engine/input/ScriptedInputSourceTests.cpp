@@ -1,6 +1,6 @@
+#include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/input/Screen.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/reflect/ContentError.h"
 #include <filesystem>

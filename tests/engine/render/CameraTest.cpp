@@ -1,6 +1,6 @@
 #include "engine/render/Camera.h"
+#include "engine/core/Screen.h"
 #include "engine/core/World.h"
-#include "engine/input/Screen.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>

@@ -51,6 +51,7 @@ protected:
         settings.LoadLatency = 0.5;
         settings.FillRate = 1.0;
         settings.Creatives = {{"House", "ad", {0.1f, 0.2f, 0.3f, 1.0f}, {}}};
+        settings.Reward = {"coins", 25};
         auto ads = std::make_unique<DesktopAdMediation>(settings);
         m_Ads = ads.get();
         AdMediation::Set(std::move(ads));
@@ -120,6 +121,9 @@ TEST_F(DesktopAdMediationTest, AnInterstitialPausesTheGameAndCanBeClosedAfterThr
     AdOverlay* overlay = m_Ads->Overlay();
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->GetGameObject().Name(), AdOverlay::ObjectName);
+    EXPECT_EQ(m_World.Find(std::string(AdOverlay::ObjectName) + "/AdBackdrop/" + AdOverlay::RewardName),
+              nullptr)
+        << "an interstitial offers nothing";
     EXPECT_EQ(Time::TimeScale(), 0.0f);
     Step();
     EXPECT_EQ(m_Recorder->Take(), Strings({"InterstitialDisplayed unit"}));
@@ -155,6 +159,15 @@ TEST_F(DesktopAdMediationTest, ARewardedAdCountsDownFiveSecondsThenRewardsThenCl
     LoadAndShow(AdKind::Rewarded);
     AdOverlay* overlay = m_Ads->Overlay();
     ASSERT_NE(overlay, nullptr);
+    // It says what it pays, and that it is not an interstitial.
+    GameObject* offer =
+        m_World.Find(std::string(AdOverlay::ObjectName) + "/AdBackdrop/" + AdOverlay::RewardName);
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->GetComponent<TextLabel>()->Text(), "Watch to the end: +25 coins");
+    EXPECT_EQ(m_World.Find(std::string(AdOverlay::ObjectName) + "/AdBackdrop/AdBadge")
+                  ->GetComponent<TextLabel>()
+                  ->Text(),
+              "Rewarded ad");
     GameObject* countdown =
         m_World.Find(std::string(AdOverlay::ObjectName) + "/AdBackdrop/" + AdOverlay::CountdownName);
     ASSERT_NE(countdown, nullptr);
@@ -172,7 +185,8 @@ TEST_F(DesktopAdMediationTest, ARewardedAdCountsDownFiveSecondsThenRewardsThenCl
 
     Wait(0.5);
     Step();
-    EXPECT_EQ(m_Recorder->Take(), Strings({"Reward unit coins 1"}));
+    EXPECT_EQ(m_Recorder->Take(), Strings({"Reward unit coins 25"}));
+    EXPECT_EQ(offer->GetComponent<TextLabel>()->Text(), "+25 coins earned");
     ASSERT_TRUE(CloseObject()->ActiveInHierarchy());
     Tap(*CloseObject());
     Step();
@@ -219,7 +233,8 @@ TEST_F(DesktopAdMediationTest, TheFillRateSpreadsFailuresEvenly)
 TEST(DesktopAdSettings, ReadsServicesJsonAndNamesTheFieldAtFault)
 {
     const nlohmann::json good = nlohmann::json::parse(
-        R"({"loadLatency": 2, "fillRate": 0.75, "creatives": [{"title": "T", "color": [1, 0, 0, 1]}]})");
+        R"({"loadLatency": 2, "fillRate": 0.75, "reward": {"label": "gems", "amount": 40},
+            "creatives": [{"title": "T", "color": [1, 0, 0, 1]}]})");
     const DesktopAdSettings settings = DesktopAdSettings::FromJson(good, "Services.json");
     EXPECT_EQ(settings.LoadLatency, 2.0);
     EXPECT_EQ(settings.FillRate, 0.75);
@@ -227,11 +242,15 @@ TEST(DesktopAdSettings, ReadsServicesJsonAndNamesTheFieldAtFault)
     EXPECT_EQ(settings.RewardedCountdown, 5.0);
     ASSERT_EQ(settings.Creatives.size(), 1u);
     EXPECT_EQ(settings.Creatives[0].BackgroundColor, glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(settings.Reward.Label, "gems");
+    EXPECT_EQ(settings.Reward.Amount, 40);
 
     const std::pair<const char*, const char*> faults[] = {
         {R"({"fillRate": 1.5})", "/desktopAds/fillRate"},
         {R"({"loadLatency": "soon"})", "/desktopAds/loadLatency"},
         {R"({"creatives": [{"color": [1, 0]}]})", "/desktopAds/creatives/0/color"},
+        {R"({"reward": {"amount": -5}})", "/desktopAds/reward/amount"},
+        {R"({"reward": {"label": 3}})", "/desktopAds/reward/label"},
     };
     for (const auto& [text, where] : faults)
     {

@@ -26,6 +26,10 @@ public:
 class EventSystemTest : public UiFixture
 {
 protected:
+    EventSystemTest() { Button::OnAnyClick().Add({this, &EventSystemTest::OnAnyClick}); }
+    ~EventSystemTest() override { Button::OnAnyClick().Remove({this, &EventSystemTest::OnAnyClick}); }
+    void OnAnyClick() { ++m_AnyClicks; }
+
     Button& MakeButton(std::string_view name, Component& parent, glm::vec2 position, glm::vec2 size)
     {
         Image& image = MakeImage(name, parent, position, size);
@@ -36,6 +40,8 @@ protected:
 
     Canvas& m_Canvas = MakeCanvas();
     int m_Clicks = 0;
+    /// Every button's clicks together, as the game's tap sound hears them.
+    int m_AnyClicks = 0;
 };
 } // namespace
 
@@ -67,6 +73,7 @@ TEST_F(EventSystemTest, ClicksOnlyWhenPressedAndReleasedOverAnInteractableButton
         Button& button = MakeButton("Button", m_Canvas, {0, 0}, {300, 120});
         button.SetInteractable(c.Interactable);
         m_Clicks = 0;
+        m_AnyClicks = 0;
         Pointer(Type::PointerDown, c.Path.front());
         Frame();
         for (std::size_t i = 1; i + 1 < c.Path.size(); ++i)
@@ -77,6 +84,7 @@ TEST_F(EventSystemTest, ClicksOnlyWhenPressedAndReleasedOverAnInteractableButton
         Pointer(Type::PointerUp, c.Path.back());
         Frame();
         EXPECT_EQ(m_Clicks, c.Clicks);
+        EXPECT_EQ(m_AnyClicks, c.Clicks);
         m_World.DestroyImmediate(button.GetGameObject());
     }
 }

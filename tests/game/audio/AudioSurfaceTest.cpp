@@ -141,5 +141,5 @@ TEST_F(AudioSurfaceTest, ASurfaceWithAnImpactSpeedSoundsForLandingsNotForAKickAl
     dropped->GetComponent<Ball>()->SetRigidbodyActive(true);
     gametest::StepSeconds(m_World, 1.0);
     ASSERT_FALSE(m_Run.Audio().Plays().empty()) << "a landing from a metre and a half";
-    EXPECT_EQ(m_Run.Audio().Plays()[0].Clip, "Kick_2");
+    EXPECT_EQ(m_Run.Audio().Plays()[0].Clip, "Bounce");
 }

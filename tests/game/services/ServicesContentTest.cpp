@@ -1,8 +1,12 @@
 #include "ServicesFixture.h"
-#include "engine/input/Screen.h"
+#include "engine/core/Screen.h"
+#include "engine/sdk/AdOverlay.h"
+#include "engine/sdk/DesktopAdSettings.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
+#include <fstream>
+#include <functional>
 
 namespace
 {
@@ -99,4 +103,27 @@ TEST_F(ServicesContentTest, ButtonsAreBigEnoughToTapAndTheStarsCallTheManager)
     EXPECT_GT(Find("PopupCanvas").GetComponent<engine::Canvas>()->SortingOrder(), 0);
     EXPECT_LT(Find("ShareCanvas").GetComponent<engine::Canvas>()->SortingOrder(), 0)
         << "under the game's own canvas, so its windows and the shop cover the share buttons";
+}
+
+// The desktop's rewarded ad says what it pays; the "+25" button is what pays it: the two agree.
+TEST(ServicesSettingsTest, TheRewardedAdOffersWhatTheRewardButtonPays)
+{
+    const std::filesystem::path content = std::filesystem::path(GOALRUSH_SOURCE_DIR) / "content";
+    const nlohmann::json services = nlohmann::json::parse(std::ifstream(content / "Settings/Services.json"));
+    const nlohmann::json canvas = nlohmann::json::parse(std::ifstream(content / "Prefabs/UI/Canvas.json"));
+    int paid = 25; // the button's own default, unless the canvas authors another
+    const std::function<void(const nlohmann::json&)> find = [&](const nlohmann::json& node)
+    {
+        for (const nlohmann::json& component : node.value("components", nlohmann::json::array()))
+            if (component["type"] == "UIGetRewardedCoinsButton" && component.contains("m_RewardAmount"))
+                paid = component["m_RewardAmount"];
+        for (const nlohmann::json& child : node.value("children", nlohmann::json::array()))
+            find(child);
+    };
+    find(canvas);
+    const engine::DesktopAdSettings ads =
+        engine::DesktopAdSettings::FromJson(services["desktopAds"], "Services.json");
+    EXPECT_EQ(ads.Reward.Amount, paid);
+    EXPECT_EQ(ads.Reward.Label, "coins");
+    EXPECT_EQ(engine::AdOverlay::RewardOffer(ads.Reward), "Watch to the end: +25 coins");
 }

@@ -80,15 +80,39 @@ TEST_F(ServicesInGameTest, PassingTheThirdLevelAsksForARatingOncePerRun)
     EXPECT_FALSE(RateWindowOpen()) << "level 2 is too early to ask";
 
     m_Game->NextLevel();
-    Frames(2);
-    EXPECT_TRUE(RateWindowOpen());
+    Seconds(0.5);
+    EXPECT_TRUE(RateWindowOpen()) << "once the interstitial of that pass has come and gone";
     ButtonAt("PopupCanvas/Popup_Rate/Panel/Close").Click();
 
     SaveManager::SetSavedLevel(3);
     m_Game->RestartLevel();
     m_Game->NextLevel();
-    Frames(2);
+    Seconds(0.5);
     EXPECT_FALSE(RateWindowOpen()) << "asked once in this run already";
+}
+
+// The pass that asks for the rating also asks for an interstitial: the rating waits until that ad
+// has closed, and an ad asked for while the rating window is up is not shown over it.
+TEST_F(ServicesInGameTest, TheRatingWindowAndAnAdNeverShareTheScreen)
+{
+    StartUp(3);
+    m_Sdk->QueueShow(AdKind::Interstitial, {engine::ScriptedAdMediation::ShowOrder::CloseOnly, 2.0});
+    m_Game->NextLevel();
+    bool adSeen = false;
+    for (int frame = 0; frame < 3 * 120 && !RateWindowOpen(); ++frame)
+    {
+        Frames(1);
+        adSeen = adSeen || m_Sdk->IsShowing();
+        EXPECT_FALSE(RateWindowOpen() && m_Sdk->IsShowing()) << "frame " << frame;
+    }
+    EXPECT_TRUE(adSeen) << "the level's interstitial was shown";
+    ASSERT_TRUE(RateWindowOpen()) << "and the rating window came after it";
+
+    const std::size_t shown = Steps(AdKind::Interstitial, AdAction::Show).size();
+    MonetizationManager::Instance()->ShowInterstitial();
+    Seconds(0.5);
+    EXPECT_EQ(Steps(AdKind::Interstitial, AdAction::Show).size(), shown) << "no ad over the rating window";
+    EXPECT_TRUE(RateWindowOpen());
 }
 
 TEST_F(ServicesInGameTest, TheHeartAndShareButtonsShowOnlyInTheMenu)

@@ -109,21 +109,21 @@ TEST_P(UIGetRewardedCoinsViewTest, PaysOnlyWhenTheFirstReportAfterTheClickIsTheR
 INSTANTIATE_TEST_SUITE_P(Reports, UIGetRewardedCoinsViewTest, ::testing::ValuesIn(ViewCases),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
-TEST_F(UIGetRewardedCoinsButtonTest, ShowsOnEnableWithAnAdReadyAndAfterAViewAsSoonAsTheNextOneLoads)
+TEST_F(UIGetRewardedCoinsButtonTest, ShowsAsSoonAsAnAdIsReadyFromTheFirstMenuOnAndAfterEveryView)
 {
     SpawnCanvas();
     Frame();
     EXPECT_FALSE(Shown(ButtonPath)) << "no ad manager yet";
     EXPECT_EQ(Text("Menu/RewardedCoins/Button/Amount"), "+25");
 
+    // The ad manager arrives a few frames into the launch, while the first menu is up: from then
+    // on the button listens for its loads, so "+25" comes up as soon as an ad is ready.
     MonetizationManager& ads = CreateAdManager();
-    NextMenu();
+    Frame();
     EXPECT_FALSE(Shown(ButtonPath)) << "no ad loaded";
-
-    // Before the first view the button listens to no load: only the next enable shows it.
     LoadRewarded();
     ads.OnRewardLoaded().Invoke();
-    EXPECT_FALSE(Shown(ButtonPath));
+    EXPECT_TRUE(Shown(ButtonPath)) << "in the first menu, without waiting for the next";
     NextMenu();
     EXPECT_TRUE(Shown(ButtonPath));
 
@@ -134,4 +134,15 @@ TEST_F(UIGetRewardedCoinsButtonTest, ShowsOnEnableWithAnAdReadyAndAfterAViewAsSo
     EXPECT_TRUE(Shown(ButtonPath)) << "after a view, the next load shows it";
     ads.OnRewardLoaded().Invoke();
     EXPECT_TRUE(Shown(ButtonPath));
+}
+
+TEST_F(UIGetRewardedCoinsButtonTest, AnAdReadyBeforeTheButtonFirstLooksIsOfferedAtOnce)
+{
+    SpawnCanvas();
+    Frame();
+    CreateAdManager();
+    LoadRewarded();
+    EXPECT_FALSE(Shown(ButtonPath));
+    Frame();
+    EXPECT_TRUE(Shown(ButtonPath)) << "the first frame the button sees the ad manager, with an ad loaded";
 }

@@ -1,5 +1,5 @@
+#include "engine/core/Screen.h"
 #include "engine/input/Input.h"
-#include "engine/input/Screen.h"
 #include "engine/platform/desktop/SdlInputSource.h"
 #include <SDL.h>
 #include <gtest/gtest.h>

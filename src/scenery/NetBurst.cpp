@@ -1,0 +1,109 @@
+#include "scenery/NetBurst.h"
+#include "core/Events.h"
+#include "core/eventbus/EventHandler.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+
+static const engine::Registrar<NetBurst> Registration("NetBurst");
+
+namespace
+{
+/// Paper is slowed by the air far more than a ball: it hangs, then flutters down.
+constexpr float Gravity = 6.0f;
+constexpr float AirDrag = 2.2f;
+} // namespace
+
+void NetBurst::Reflect(engine::TypeBuilder<NetBurst>& type)
+{
+    type.Field("m_Count", &NetBurst::m_Count)
+        .Field("m_Speed", &NetBurst::m_Speed)
+        .Field("m_Life", &NetBurst::m_Life)
+        .Field("m_Size", &NetBurst::m_Size)
+        .Field("m_Material", &NetBurst::m_Material)
+        .Field("m_Colors", &NetBurst::m_Colors);
+}
+
+void NetBurst::Awake()
+{
+    eventbus::EventHandler::Subscribe(Events::OnShotAnswer, this, &NetBurst::OnShotAnswer);
+}
+
+void NetBurst::OnDestroy()
+{
+    eventbus::EventHandler::Unsubscribe(Events::OnShotAnswer, this, &NetBurst::OnShotAnswer);
+}
+
+void NetBurst::OnShotAnswer(ShotAnswer answer, glm::vec3 where)
+{
+    if (answer == ShotAnswer::Goal) Burst(where);
+}
+
+float NetBurst::Unit()
+{
+    // xorshift32: cheap, and the same pieces on every platform.
+    m_Seed ^= m_Seed << 13;
+    m_Seed ^= m_Seed >> 17;
+    m_Seed ^= m_Seed << 5;
+    return static_cast<float>(m_Seed >> 8) / static_cast<float>(1u << 24);
+}
+
+void NetBurst::Burst(const glm::vec3& where)
+{
+    engine::World& world = GetWorld();
+    for (int i = 0; i < m_Count; ++i)
+    {
+        engine::GameObject& object = world.CreateGameObject("Confetti", &GetTransform());
+        object.GetTransform().SetPosition(where);
+        auto& renderer = object.AddComponent<engine::MeshRenderer>();
+        renderer.SetMesh(&engine::Primitives::Cube());
+        renderer.SetSharedMaterial(m_Material);
+        renderer.SetCastShadows(false);
+        if (!m_Colors.empty()) renderer.SetColor(m_Colors[static_cast<std::size_t>(i) % m_Colors.size()]);
+        // Out of the net towards the pitch and up, in a wide fan.
+        const float across = (Unit() * 2.0f - 1.0f) * 0.9f;
+        const float up = 0.55f + 0.6f * Unit();
+        const float back = -(0.3f + 0.6f * Unit());
+        const glm::vec3 direction = glm::normalize(glm::vec3(across, up, back));
+        Piece piece;
+        piece.Object = &object;
+        piece.Velocity = direction * m_Speed * (0.6f + 0.6f * Unit());
+        piece.Spin = glm::vec3(Unit(), Unit(), Unit()) * 14.0f - 7.0f;
+        piece.Age = 0.0f;
+        piece.Life = m_Life * (0.7f + 0.5f * Unit());
+        piece.Size = m_Size * (0.7f + 0.6f * Unit());
+        object.GetTransform().SetLocalScale({piece.Size, piece.Size * 0.7f, piece.Size * 0.12f});
+        m_Pieces.push_back(piece);
+    }
+}
+
+void NetBurst::Update()
+{
+    if (m_Pieces.empty()) return;
+    const float dt = engine::Time::DeltaTime();
+    const float drag = std::exp(-AirDrag * dt);
+    for (Piece& piece : m_Pieces)
+    {
+        engine::GameObject* object = piece.Object.Get();
+        if (!object) continue;
+        piece.Age += dt;
+        piece.Velocity.y -= Gravity * dt;
+        piece.Velocity *= drag;
+        engine::Transform& transform = object->GetTransform();
+        transform.SetPosition(transform.Position() + piece.Velocity * dt);
+        transform.SetRotation(transform.Rotation() * glm::quat(piece.Spin * dt));
+        // Shrinks away over the last third of its life.
+        const float left = std::clamp((piece.Life - piece.Age) / (piece.Life * 0.35f), 0.0f, 1.0f);
+        transform.SetLocalScale(glm::vec3(piece.Size, piece.Size * 0.7f, piece.Size * 0.12f) * left);
+        if (piece.Age >= piece.Life) GetWorld().Destroy(*object);
+    }
+    std::erase_if(m_Pieces, [](const Piece& piece) { return !piece.Object || piece.Age >= piece.Life; });
+}

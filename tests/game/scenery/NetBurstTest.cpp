@@ -1,0 +1,50 @@
+#include "scenery/NetBurst.h"
+#include "core/Events.h"
+#include "core/eventbus/EventHandler.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/render/MeshRenderer.h"
+#include <gtest/gtest.h>
+
+namespace
+{
+void Step(engine::World& world, double seconds)
+{
+    for (double t = 0.0; t < seconds; t += 1.0 / 120.0)
+        world.Step(1.0 / 120.0);
+}
+} // namespace
+
+TEST(NetBurstTest, AGoalThrowsPaperUpAndOutOfTheNetThatFallsAndGoes)
+{
+    engine::World world;
+    NetBurst& burst = world.CreateGameObject("GoalBurst").AddComponent<NetBurst>();
+    const glm::vec3 net{1.0f, 1.2f, 33.6f};
+    eventbus::EventHandler::Execute(Events::OnShotAnswer, ShotAnswer::Saved, net);
+    eventbus::EventHandler::Execute(Events::OnShotAnswer, ShotAnswer::Missed, net);
+    EXPECT_EQ(burst.PieceCount(), 0u) << "only a goal is celebrated";
+
+    engine::Random::InitState(5);
+    const float drawn = engine::Random::Range(0.0f, 1.0f);
+    engine::Random::InitState(5);
+    eventbus::EventHandler::Execute(Events::OnShotAnswer, ShotAnswer::Goal, net);
+    EXPECT_EQ(engine::Random::Range(0.0f, 1.0f), drawn) << "the game's random stream is left as it was";
+    ASSERT_EQ(burst.PieceCount(), 40u);
+    ASSERT_EQ(burst.GetTransform().Children().size(), 40u);
+
+    Step(world, 0.3);
+    int up = 0;
+    int towardsThePitch = 0;
+    for (const engine::Transform* piece : burst.GetTransform().Children())
+    {
+        up += piece->Position().y > net.y ? 1 : 0;
+        towardsThePitch += piece->Position().z < net.z ? 1 : 0;
+        EXPECT_NE(piece->GetGameObject().GetComponent<engine::MeshRenderer>(), nullptr);
+    }
+    EXPECT_EQ(up, 40);
+    EXPECT_EQ(towardsThePitch, 40);
+    Step(world, 3.0);
+    EXPECT_EQ(burst.PieceCount(), 0u);
+    EXPECT_TRUE(burst.GetTransform().Children().empty()) << "every piece gone";
+}
