@@ -92,7 +92,9 @@ async function pixelRatioCheck() {
   check(canvas.width === canvas.css[0] * canvas.ratio && canvas.height === canvas.css[1] * canvas.ratio,
         `the canvas follows the window and the pixel ratio (${canvas.width} x ${canvas.height} at ${canvas.ratio})`);
   await game.page.setViewport({width: 600, height: 800, deviceScaleFactor: 1.5, hasTouch: true, isMobile: true});
-  await wait(300);
+  // The canvas follows on the game's next frame, which a busy machine may delay.
+  await game.page.waitForFunction(() => document.getElementById('canvas').width === 900, {timeout: 5000})
+    .catch(() => {});
   const turned = await game.page.evaluate(() => [document.getElementById('canvas').width,
     document.getElementById('canvas').height]);
   check(turned[0] === 900 && turned[1] === 1200, `and follows a new window size and ratio (${turned.join(' x ')})`);
