@@ -96,7 +96,8 @@ const char* CommandLine::Usage()
            "                [--size WxH]   (the screen in pixels, windowed or headless)\n"
            "                [--ui-dump FILE]   (the visible UI at the end of the run, as JSON)\n"
            "                [--fps N]   (frames per second of game time when headless; 120)\n"
-           "                [--trace-poses]   (a pose line in the trace every 0.25 s)\n";
+           "                [--trace-poses]   (a pose line in the trace every 0.25 s)\n"
+           "                [--startup-report]   (start-up steps up to the first frame, on stderr)\n";
 }
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, const std::string& executable)
@@ -163,6 +164,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments, const 
         }
         else if (arg == "--trace-poses")
             line.TracePoses = true;
+        else if (arg == "--startup-report")
+            line.StartupReport = true;
         else if (arg == "--gles")
             line.Gles = true;
         else if (arg == "--reset-progress")

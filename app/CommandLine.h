@@ -29,6 +29,8 @@ struct CommandLine
     bool Gles = false;
     /// --trace-poses: the trace also gets a `pose` line every quarter second of game time.
     bool TracePoses = false;
+    /// --startup-report: the time of each start-up step up to the first frame, on stderr.
+    bool StartupReport = false;
     bool Help = false;
     /// --ui-dump: where to write the visible UI at the end of the run.
     std::string UiDumpFile;

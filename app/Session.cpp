@@ -1,6 +1,7 @@
 #include "Session.h"
 #include "Autoplayer.h"
 #include "LevelLimit.h"
+#include "StartupReport.h"
 #include "TraceObserver.h"
 #include "UiDump.h"
 #include "engine/app/Application.h"
@@ -38,9 +39,16 @@ int Session::Fail(const std::string& message)
 
 std::optional<int> Session::Start()
 {
+    if (m_Line.StartupReport) m_Startup = std::make_unique<StartupReport>();
+    const auto mark = [this](const char* phase)
+    {
+        if (m_Startup) m_Startup->Mark(phase);
+    };
+    mark("command line");
     if (!m_Line.TraceFile.empty()) m_Trace = std::make_unique<TraceObserver>(m_Line.TraceFile);
     if (m_Trace && m_Line.TracePoses) m_Trace->EnablePoses();
     m_App = std::make_unique<engine::Application>(m_Line.App);
+    mark("application");
     const bool screenshot = !m_Line.ScreenshotFile.empty();
     if (screenshot || !m_Line.App.Headless)
     {
@@ -54,10 +62,12 @@ std::optional<int> Session::Start()
             options.Height = m_Line.App.ScreenSize->y;
         }
         m_App->AttachWindow(engine::Window::Open(options));
+        mark("window");
         if (screenshot)
             m_Capture = std::make_unique<engine::GlRenderer>(engine::GlRenderer::Target::Offscreen);
         else
             m_App->SetRenderer(std::make_unique<engine::GlRenderer>(engine::GlRenderer::Target::Window));
+        mark("renderer");
     }
     try
     {
@@ -70,6 +80,7 @@ std::optional<int> Session::Start()
         if (messages.size() > 1) text += " (and " + std::to_string(messages.size() - 1) + " more)";
         return Fail(text);
     }
+    mark("content and scene");
     if (!m_Line.Bot.empty())
     {
         const Autoplayer::Mode mode = *Autoplayer::ParseMode(m_Line.Bot);
@@ -93,6 +104,11 @@ std::optional<int> Session::Start()
 void Session::AfterFrame()
 {
     // The trace first, so its lines are out before the bot reacts to the frame.
+    if (m_Startup)
+    {
+        m_Startup->FirstFrame();
+        m_LastFrameEnd = std::chrono::steady_clock::now();
+    }
     if (m_Trace) m_Trace->AfterFrame();
     if (m_Bot) m_Bot->AfterFrame();
     if ((m_Limit && m_Limit->Reached()) || (m_Bot && (m_Bot->Stuck() || m_Bot->Done())))
@@ -132,5 +148,15 @@ int Session::Finish()
     }
     m_App->Shutdown();
     m_Capture.reset();
+    if (m_Startup)
+    {
+        // How long the end took after the last frame (the GPU's queue drained, the files
+        // closed): what a player waits after closing the game.
+        m_Startup->FirstFrame();
+        std::fprintf(
+            stderr, "shutdown: %.1f ms after the last frame\n",
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_LastFrameEnd)
+                .count());
+    }
     return status;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "CommandLine.h"
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -10,6 +11,7 @@ class Renderer;
 } // namespace engine
 class Autoplayer;
 class LevelLimit;
+class StartupReport;
 class TraceObserver;
 
 /// One run of the game as the command line asks for it: the application with its window and
@@ -44,4 +46,6 @@ private:
     std::unique_ptr<engine::Renderer> m_Capture;
     std::unique_ptr<Autoplayer> m_Bot;
     std::unique_ptr<LevelLimit> m_Limit;
+    std::unique_ptr<StartupReport> m_Startup;
+    std::chrono::steady_clock::time_point m_LastFrameEnd;
 };

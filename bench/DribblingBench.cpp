@@ -14,7 +14,7 @@ namespace
 class DribblingGame
 {
 public:
-    DribblingGame() : m_Game({"dribbling"})
+    DribblingGame() : m_Game({.Name = "dribbling", .SavedLevel = 0, .OffscreenGl = false, .Content = {}})
     {
         m_Game.Run(0.3);
         m_Game.Tap({0.5f, 0.6f}, 0.1);

@@ -1,131 +1,113 @@
 #include "CountingAllocator.h"
-#include "ShippedGame.h"
-#include "characters/NpcCharacter.h"
-#include "game/GameManager.h"
-#include "game/LevelManager.h"
-#include "game/LevelObject.h"
+#include "FrameStats.h"
+#include "PlayedLevel.h"
 #include <benchmark/benchmark.h>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 namespace
 {
 
-const std::filesystem::path Content = std::filesystem::path(GOALRUSH_SOURCE_DIR) / "content";
+using Stage = GameManager::GameStage;
 
-int CountOf(const std::string& text, const std::string& word)
+const char* StageName(Stage stage)
 {
-    int count = 0;
-    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size()))
-        ++count;
-    return count;
+    switch (stage)
+    {
+    case Stage::Menu:
+        return "menu";
+    case Stage::Dribbling:
+        return "dribbling";
+    case Stage::Kicking:
+        return "kicking";
+    case Stage::Waiting:
+        return "waiting";
+    }
+    return "?";
 }
 
-/// The level whose template nests the most defenders and keepers.
-int HeaviestLevel()
+/// Plays whole rounds of the level as the timed loop's frames: each iteration is one frame of
+/// play, timed by itself (the spawn frame of a new round is loading and is timed apart). Before
+/// the timed frames, two rounds warm every list, pool and cache up to its size, and a third is
+/// played with every frame's allocations counted, so that the rule holds for every stage
+/// however short the run.
+bench::FrameStats PlayTimed(benchmark::State& state, bench::PlayedLevel& game)
 {
-    int best = 1;
-    int most = -1;
-    for (const auto& entry : std::filesystem::directory_iterator(Content / "Prefabs" / "Levels"))
+    bench::FrameStats stats;
+    if (!game.Fault().empty())
     {
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        const int opponents =
-            CountOf(text.str(), "Prefabs/Defender") + CountOf(text.str(), "Prefabs/Goalkeeper");
-        const std::string stem = entry.path().stem().string();
-        const int level = std::stoi(stem.substr(stem.find('_') + 1));
-        if (opponents > most || (opponents == most && level < best))
-        {
-            most = opponents;
-            best = level;
-        }
+        state.SkipWithError(game.Fault().c_str());
+        return stats;
     }
-    return best;
-}
-
-/// The shipped game, headless, on its busiest level, started again whenever the run ends.
-class HeaviestLevelGame
-{
-public:
-    explicit HeaviestLevelGame(int level) : m_Game({"heaviest", level}) { Restart(); }
-
-    bool Dribbling() const { return m_Game.InStage(GameManager::GameStage::Dribbling); }
-
-    int Opponents() const
-    {
-        std::vector<NpcCharacter*> npcs;
-        if (LevelObject* level = LevelManager::Instance()->CurrentLevelObject())
-            level->GetGameObject().GetComponentsInChildren<NpcCharacter>(npcs);
-        return static_cast<int>(npcs.size());
-    }
-
-    void Frame() { m_Game.Frame(); }
-
-    /// Plays on to the game's own respawn of the level after the result and its window, then taps
-    /// into the run again and lets its first frames pass.
-    void Restart()
-    {
-        while (!m_Game.InStage(GameManager::GameStage::Menu))
-            m_Game.Frame();
-        m_Game.Run(0.2);
-        m_Game.Tap({0.5f, 0.4f}, 0.05);
-        m_Game.Run(0.2);
-    }
-
-private:
-    bench::ShippedGame m_Game;
-};
-
-/// One whole headless frame of the level with the most opponents while the footballer dribbles:
-/// defenders patrolling, turning, running and sliding, the keeper waiting, the ball at his feet.
-/// He runs straight on without steering, so the defenders get to run and slide at him; when a
-/// tackle or the kicking zone ends the run, the level is spawned again with the clock stopped.
-/// Allocations are counted over the timed frames only; the frame in which the run ends (a fall
-/// starts the loss's timers) is a change of stage, not steady play, and is left out of the count.
-void BM_HeaviestLevelFrame(benchmark::State& state)
-{
-    const int level = HeaviestLevel();
-    HeaviestLevelGame game(level);
-    if (!game.Dribbling())
-    {
-        state.SkipWithError("the tap did not start the run");
-        return;
-    }
-    // Warm up over a few whole runs, so every list, pool and cache has reached its size.
-    for (int run = 0; run < 3; ++run)
-    {
-        while (game.Dribbling())
-            game.Frame();
-        game.Restart();
-    }
-
-    std::size_t allocations = 0;
-    long restarts = 0;
+    game.PlayRounds(2);
+    bench::FrameStats checked;
+    for (const int rounds = game.Rounds(); game.Rounds() == rounds && game.Fault().empty();)
+        checked.Add(game.Play());
     for (auto _ : state)
     {
-        const std::size_t before = bench::AllocationCount();
-        game.Frame();
-        benchmark::ClobberMemory();
-        const std::size_t after = bench::AllocationCount();
-        if (game.Dribbling())
+        bench::PlayedLevel::Frame frame = game.Play();
+        while (frame.Loading)
         {
-            allocations += after - before;
-            continue;
+            stats.Add(frame);
+            frame = game.Play();
         }
-        state.PauseTiming();
-        game.Restart();
-        ++restarts;
-        state.ResumeTiming();
+        stats.Add(frame);
+        state.SetIterationTime(frame.Seconds);
     }
-    bench::FailOnAllocations(state, 0, allocations);
-    state.counters["level"] = level;
+    if (!game.Fault().empty())
+    {
+        state.SkipWithError(game.Fault().c_str());
+        return stats;
+    }
+    if (checked.Allocations() > 0 || stats.Allocations() > 0)
+    {
+        const bench::PlayedLevel::Frame& first =
+            checked.Allocations() > 0 ? checked.FirstAllocating() : stats.FirstAllocating();
+        const std::string where = std::string("a frame allocated (") + StageName(first.Stage) + " frame " +
+                                  std::to_string(first.StageFrame) + ")";
+        bench::FailOnAllocations(state, 0, checked.Allocations() + stats.Allocations(), where.c_str());
+    }
+    else
+        bench::FailOnAllocations(state, 0, 0);
+    state.counters["worst_us"] = stats.Worst() * 1e6;
+    state.counters["worst_unsaved_us"] = stats.WorstWithoutSaving() * 1e6;
+    state.counters["worst_stage"] = static_cast<double>(stats.WorstAt().first);
+    state.counters["worst_stage_frame"] = static_cast<double>(stats.WorstAt().second);
+    state.counters["longest_us"] = stats.Longest() * 1e6;
+    state.counters["menu_us"] = stats.StageMean(Stage::Menu) * 1e6;
+    state.counters["dribbling_us"] = stats.StageMean(Stage::Dribbling) * 1e6;
+    state.counters["kicking_us"] = stats.StageMean(Stage::Kicking) * 1e6;
+    state.counters["waiting_us"] = stats.StageMean(Stage::Waiting) * 1e6;
+    state.counters["spawn_us"] = stats.Spawn() * 1e6;
+    state.counters["rounds"] = game.Rounds();
+    state.counters["wins"] = game.Wins();
+    state.counters["level"] = game.Level();
     state.counters["opponents"] = game.Opponents();
-    state.counters["restarts"] = static_cast<double>(restarts);
+    return stats;
 }
-BENCHMARK(BM_HeaviestLevelFrame)->Unit(benchmark::kMicrosecond);
+
+/// Every frame of the busiest shipped level played through: the menu, the run with the
+/// footballer steered round the defenders, the kick, the ball's flight, the result, the win
+/// window with its coins flying, and the menu of the level spawned again. The time is the mean
+/// frame; worst_us the costliest frame of a round (see FrameStats), per-stage means beside it.
+void BM_HeaviestLevelFrame(benchmark::State& state)
+{
+    bench::PlayedLevel game({.Name = "heaviest"});
+    PlayTimed(state, game);
+}
+BENCHMARK(BM_HeaviestLevelFrame)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+/// The busiest level with more patrolling defenders: what one more defender costs a frame.
+/// per_defender_us compares with the run without added defenders, when it ran first.
+void BM_AddedDefenders(benchmark::State& state)
+{
+    static double withoutAdded = -1.0;
+    const int added = static_cast<int>(state.range(0));
+    bench::PlayedLevel game({.Name = "defenders-" + std::to_string(added), .AddedDefenders = added});
+    const bench::FrameStats stats = PlayTimed(state, game);
+    if (added == 0) withoutAdded = stats.Mean();
+    if (added > 0 && withoutAdded >= 0.0)
+        state.counters["per_defender_us"] = (stats.Mean() - withoutAdded) / added * 1e6;
+}
+BENCHMARK(BM_AddedDefenders)->Arg(0)->Arg(10)->Arg(30)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 } // namespace

@@ -14,7 +14,9 @@ namespace bench
 /// pauses the game). Call after Application::Start, before the first frame.
 inline void QuietServices()
 {
-    engine::AdMediation::Set(std::make_unique<engine::ScriptedAdMediation>());
+    auto ads = std::make_unique<engine::ScriptedAdMediation>();
+    ads->SetRecording(false);
+    engine::AdMediation::Set(std::move(ads));
     auto web = std::make_unique<engine::ScriptedTransport>();
     web->SetBody(MonetizationManager::EU_QUERY_URL(), R"({"is_request_in_eea_or_unknown":false})");
     engine::WebClient::SetTransport(std::move(web));

@@ -29,6 +29,8 @@ public:
         int SavedLevel = 0;
         /// Draws into an offscreen GL context instead of running without a renderer.
         bool OffscreenGl = false;
+        /// The content folder; empty for the shipped one.
+        std::filesystem::path Content;
     };
 
     explicit ShippedGame(const Options& options)
@@ -44,7 +46,7 @@ public:
         }
         engine::ApplicationOptions app;
         app.Headless = true;
-        app.ContentFolder = std::filesystem::path(GOALRUSH_SOURCE_DIR) / "content";
+        app.ContentFolder = options.Content.empty() ? ShippedContent() : options.Content;
         app.DataFolder = data;
         app.Seed = 7;
         m_App = std::make_unique<engine::Application>(app);
@@ -62,6 +64,12 @@ public:
         m_Input = source.get();
         engine::Input::SetSource(std::move(source));
     }
+    /// The content folder of the source tree.
+    static std::filesystem::path ShippedContent()
+    {
+        return std::filesystem::path(GOALRUSH_SOURCE_DIR) / "content";
+    }
+
     ~ShippedGame()
     {
         m_App->Shutdown();

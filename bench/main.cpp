@@ -1,22 +1,29 @@
 #include "CountingAllocator.h"
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <unistd.h>
+#include <memory>
+#include <vector>
 
 namespace
 {
-/// The console report, noting whether any benchmark could not run its scene at all.
-class CheckingReporter final : public benchmark::ConsoleReporter
+/// Hands every report to the library's own display reporter (the one `--benchmark_format` and
+/// the other flags choose), noting whether any benchmark could not run its scene at all.
+class FailureWatch final : public benchmark::BenchmarkReporter
 {
 public:
-    explicit CheckingReporter(OutputOptions options) : ConsoleReporter(options) {}
+    explicit FailureWatch(benchmark::BenchmarkReporter* display) : m_Display(display) {}
     bool Failed = false;
+
+    bool ReportContext(const Context& context) override { return m_Display->ReportContext(context); }
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
             if (run.error_occurred) Failed = true;
-        ConsoleReporter::ReportRuns(runs);
+        m_Display->ReportRuns(runs);
     }
+    void Finalize() override { m_Display->Finalize(); }
+
+private:
+    std::unique_ptr<benchmark::BenchmarkReporter> m_Display;
 };
 } // namespace
 
@@ -26,9 +33,7 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    // Colours only for a terminal, as the library's own main does.
-    CheckingReporter reporter(isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_Defaults
-                                                     : benchmark::ConsoleReporter::OO_Tabular);
+    FailureWatch reporter(benchmark::CreateDefaultDisplayReporter());
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return bench::AllocationFailureReported() || reporter.Failed ? 1 : 0;

@@ -2,6 +2,10 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Avatar.h"
 #include "engine/core/Transform.h"
+#include <cstddef>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine
 {
@@ -14,6 +18,39 @@ glm::vec4 AsVector(const glm::quat& q)
 {
     return {q.x, q.y, q.z, q.w};
 }
+
+#if defined(__SSE2__)
+// Four lanes at once, operation for operation what the scalar code below them does (and so the
+// same numbers, bit for bit): the rotation blend is most of a frame's animation work.
+static_assert(sizeof(glm::quat) == 4 * sizeof(float) && offsetof(glm::quat, x) == 0 &&
+              offsetof(glm::quat, w) == 3 * sizeof(float));
+static_assert(sizeof(glm::vec4) == 4 * sizeof(float) && offsetof(glm::vec4, x) == 0);
+
+__m128 Load(const glm::quat& q)
+{
+    return _mm_loadu_ps(&q.x);
+}
+
+__m128 Load(const glm::vec4& v)
+{
+    return _mm_loadu_ps(&v.x);
+}
+
+/// glm::dot of two vec4s, (x x' + y y') + (z z' + w w'), in every lane.
+__m128 Dot(__m128 a, __m128 b)
+{
+    const __m128 products = _mm_mul_ps(a, b);
+    const __m128 pairs = _mm_add_ps(products, _mm_shuffle_ps(products, products, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_add_ps(pairs, _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(1, 0, 3, 2)));
+}
+
+/// `v` negated where `dot` (the same in every lane) is below zero.
+__m128 NegatedBelowZero(__m128 v, __m128 dot)
+{
+    const __m128 sign = _mm_and_ps(_mm_cmplt_ps(dot, _mm_setzero_ps()), _mm_set1_ps(-0.0f));
+    return _mm_xor_ps(v, sign);
+}
+#endif
 } // namespace
 
 void PoseMixer::Clear()
@@ -163,7 +200,33 @@ template <bool Shared> void PoseMixer::Sample(const Slot& slot, float time, floa
             sum.Position += p * weight;
             sum.PositionWeight += weight;
         }
+        bool blended = false;
+#if defined(__SSE2__)
         if (curve.Rotation)
+        {
+            if constexpr (Shared)
+            {
+                const KeyTrack<glm::quat>& track = *curve.Rotation;
+                if (track.Size() >= 2 && !track.Step)
+                {
+                    const glm::quat* keys = track.Values().data();
+                    const __m128 a = Load(keys[span.Index]);
+                    const __m128 b =
+                        NegatedBelowZero(Load(keys[span.Index + 1]), Dot(a, Load(keys[span.Index + 1])));
+                    __m128 q = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_set1_ps(span.Fraction)));
+                    const __m128 reference = sum.RotationWeight > 0.0f
+                                                 ? Load(sum.Rotation)
+                                                 : Load(AsVector(m_Targets[curve.Target].Rest.Rotation));
+                    q = NegatedBelowZero(q, Dot(reference, q));
+                    _mm_storeu_ps(&sum.Rotation.x,
+                                  _mm_add_ps(Load(sum.Rotation), _mm_mul_ps(q, _mm_set1_ps(weight))));
+                    sum.RotationWeight += weight;
+                    blended = true;
+                }
+            }
+        }
+#endif
+        if (curve.Rotation && !blended)
         {
             glm::vec4 q;
             if constexpr (Shared)
@@ -218,7 +281,6 @@ void PoseMixer::AddFrozen(float weight)
 
 void PoseMixer::Write()
 {
-    m_Poses.clear();
     for (std::size_t i = 0; i < m_Targets.size(); ++i)
     {
         Target& target = m_Targets[i];
@@ -254,11 +316,10 @@ void PoseMixer::Write()
             const float w = sum.ScaleWeight;
             pose.Scale = w >= 1.0f ? sum.Scale / w : sum.Scale + rest.Scale * (1.0f - w);
         }
-        m_Poses.push_back({node, target.Channels & PositionChannel ? &pose.Position : nullptr,
+        node->SetLocalPose(target.Channels & PositionChannel ? &pose.Position : nullptr,
                            target.Channels & RotationChannel ? &pose.Rotation : nullptr,
-                           target.Channels & ScaleChannel ? &pose.Scale : nullptr});
+                           target.Channels & ScaleChannel ? &pose.Scale : nullptr);
     }
-    Transform::SetLocalPoses(m_Poses.data(), m_Poses.size());
 }
 
 void PoseMixer::Freeze()

@@ -110,8 +110,6 @@ private:
     std::vector<Target> m_Targets;
     std::vector<Sum> m_Sums;
     std::vector<Pose> m_Written;
-    /// What Write hands to the transforms in one batch; keeps its room between frames.
-    std::vector<Transform::LocalPose> m_Poses;
     std::vector<Pose> m_Frozen;
     std::vector<Slot> m_Slots;
     bool m_LostTargets = false;

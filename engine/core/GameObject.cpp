@@ -31,6 +31,7 @@ void GameObject::SetActive(bool active)
     if (m_ActiveSelf == active) return;
     const bool wasActive = ActiveInHierarchy();
     m_ActiveSelf = active;
+    m_Transform->NoteChange(WatchedChanges::Kind::Structure);
     if (wasActive != ActiveInHierarchy()) m_World->Activate(*this, active);
 }
 
@@ -43,6 +44,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component, std::uint
     c.m_Type = type;
     m_Components.push_back(std::move(component));
     ForgetLookups();
+    if (m_Transform) m_Transform->NoteChange(WatchedChanges::Kind::Structure);
     m_World->ComponentAttached(c);
 }
 
@@ -136,6 +138,13 @@ void GameObject::ForgetLookups() const
 {
     m_LookupCache.fill({});
     m_LookupNext = 0;
+    m_QuickKnown = 0;
+}
+
+std::size_t GameObject::ReserveQuickSlot()
+{
+    static std::size_t next = 0;
+    return next < QuickSlots ? next++ : QuickSlots;
 }
 
 Component* GameObject::FindRegistered(const TypeInfo& type,

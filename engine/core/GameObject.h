@@ -74,6 +74,24 @@ public:
     /// few questions of every UI object every frame.
     /// `matchesUnregistered` decides for components of unregistered classes (a dynamic_cast).
     Component* FindRegistered(const TypeInfo& type, bool (*matchesUnregistered)(const Component*)) const;
+    /// FindRegistered for the few types asked about most (the UI's own): each has a slot of its
+    /// own here (ReserveQuickSlot), so the answer, once found, is one load away.
+    static constexpr std::size_t QuickSlots = 12;
+    /// A slot for one type, process-wide; QuickSlots once all are taken (then FindQuick is
+    /// FindRegistered).
+    static std::size_t ReserveQuickSlot();
+    Component* FindQuick(std::size_t slot, const TypeInfo& type,
+                         bool (*matchesUnregistered)(const Component*)) const
+    {
+        if (slot >= QuickSlots) return FindRegistered(type, matchesUnregistered);
+        const std::uint32_t bit = 1u << slot;
+        if (!(m_QuickKnown & bit))
+        {
+            m_Quick[slot] = FindRegistered(type, matchesUnregistered);
+            m_QuickKnown |= bit;
+        }
+        return m_Quick[slot];
+    }
 
     /// Calls the named operation on every component here that has one.
     void SendMessage(std::string_view operation, std::string_view argument = {});
@@ -105,6 +123,8 @@ private:
     static constexpr std::size_t LookupCacheSize = 6;
     mutable std::array<LookupEntry, LookupCacheSize> m_LookupCache{};
     mutable std::size_t m_LookupNext = 0;
+    mutable std::array<Component*, QuickSlots> m_Quick{};
+    mutable std::uint32_t m_QuickKnown = 0;
     /// Empties the lookup cache (a component came or went).
     void ForgetLookups() const;
     int m_Layer = 0;

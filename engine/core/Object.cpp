@@ -1,65 +1,45 @@
 #include "engine/core/Object.h"
-#include <vector>
+#include <algorithm>
+#include <cstdlib>
+#include <new>
 
 namespace engine
 {
 
-namespace
-{
-struct SlotEntry
-{
-    Object* Target = nullptr;
-    std::uint32_t Generation = 1;
-};
-
-struct SlotTable
-{
-    std::vector<SlotEntry> Entries;
-    std::vector<std::uint32_t> Free;
-    std::uint64_t NextId = 1;
-};
-
-SlotTable& Slots()
-{
-    static SlotTable table;
-    return table;
-}
-} // namespace
-
 Object::Object()
 {
-    SlotTable& table = Slots();
-    m_InstanceId = table.NextId++;
-    if (table.Free.empty())
-    {
-        m_Slot = static_cast<std::uint32_t>(table.Entries.size());
-        table.Entries.push_back({});
-    }
+    m_InstanceId = s_NextId++;
+    if (s_FreeCount > 0)
+        m_Slot = s_FreeSlots[--s_FreeCount];
     else
     {
-        m_Slot = table.Free.back();
-        table.Free.pop_back();
+        if (s_SlotCount == s_SlotCapacity)
+        {
+            // Grows by half again; the free list can never hold more than the table.
+            const std::uint32_t capacity = std::max<std::uint32_t>(1024, s_SlotCapacity + s_SlotCapacity / 2);
+            auto* slots = static_cast<SlotEntry*>(std::realloc(s_Slots, capacity * sizeof(SlotEntry)));
+            if (!slots) throw std::bad_alloc();
+            s_Slots = slots;
+            auto* free =
+                static_cast<std::uint32_t*>(std::realloc(s_FreeSlots, capacity * sizeof(std::uint32_t)));
+            if (!free) throw std::bad_alloc();
+            s_FreeSlots = free;
+            s_SlotCapacity = capacity;
+        }
+        m_Slot = s_SlotCount;
+        s_Slots[s_SlotCount++] = SlotEntry{};
     }
-    SlotEntry& entry = table.Entries[m_Slot];
+    SlotEntry& entry = s_Slots[m_Slot];
     entry.Target = this;
     m_Generation = entry.Generation;
 }
 
 Object::~Object()
 {
-    SlotTable& table = Slots();
-    SlotEntry& entry = table.Entries[m_Slot];
+    SlotEntry& entry = s_Slots[m_Slot];
     entry.Target = nullptr;
     ++entry.Generation;
-    table.Free.push_back(m_Slot);
-}
-
-Object* Object::Resolve(std::uint32_t slot, std::uint32_t generation)
-{
-    const SlotTable& table = Slots();
-    if (slot >= table.Entries.size()) return nullptr;
-    const SlotEntry& entry = table.Entries[slot];
-    return entry.Generation == generation ? entry.Target : nullptr;
+    s_FreeSlots[s_FreeCount++] = m_Slot;
 }
 
 } // namespace engine

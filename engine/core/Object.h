@@ -20,8 +20,14 @@ public:
     /// True once Destroy has been asked for (the object may live on until the end of the frame).
     bool IsDestroyRequested() const { return m_DestroyRequested; }
 
-    /// Lookup used by Ref: the object in `slot` if it still carries `generation`.
-    static Object* Resolve(std::uint32_t slot, std::uint32_t generation);
+    /// Lookup used by Ref: the object in `slot` if it still carries `generation`. Every Ref read
+    /// comes here, so it is two loads and a compare.
+    static Object* Resolve(std::uint32_t slot, std::uint32_t generation)
+    {
+        if (slot >= s_SlotCount) return nullptr;
+        const SlotEntry& entry = s_Slots[slot];
+        return entry.Generation == generation ? entry.Target : nullptr;
+    }
     std::uint32_t Slot() const { return m_Slot; }
     std::uint32_t Generation() const { return m_Generation; }
 
@@ -30,6 +36,20 @@ protected:
     friend class World;
 
 private:
+    struct SlotEntry
+    {
+        Object* Target = nullptr;
+        std::uint32_t Generation = 1;
+    };
+    // Plain data, set up before any constructor runs and never torn down: objects may outlive
+    // static destruction.
+    static inline SlotEntry* s_Slots = nullptr;
+    static inline std::uint32_t s_SlotCount = 0;
+    static inline std::uint32_t s_SlotCapacity = 0;
+    static inline std::uint32_t* s_FreeSlots = nullptr;
+    static inline std::uint32_t s_FreeCount = 0;
+    static inline std::uint64_t s_NextId = 1;
+
     std::uint64_t m_InstanceId;
     std::uint32_t m_Slot;
     std::uint32_t m_Generation;

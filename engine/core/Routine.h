@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/BlockPool.h"
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -48,6 +49,11 @@ public:
 
     struct promise_type
     {
+        // Routines start and end all through play (a wait, a delayed action): their frames come
+        // from the block pool rather than the heap.
+        static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
+        static void operator delete(void* frame) noexcept { BlockPool::Free(frame); }
+
         WaitKind Kind = WaitKind::None;
         double Seconds = 0.0;
         bool (*Check)(void*) = nullptr;

@@ -8,10 +8,23 @@
 namespace engine
 {
 
+void Transform::NoteWatched(WatchedChanges::Kind kind)
+{
+    const std::uint64_t revision = WatchedChanges::Count(*this, kind);
+    m_ChangedAt = revision;
+    for (Transform* t = this; t && t->m_Watched; t = t->m_Parent)
+        t->m_SubtreeChangedAt = revision;
+}
+
 void Transform::MarkDirty()
 {
+    // Dirty and not asked for its version since: it, and every descendant with it, already has
+    // a version nobody has seen, and a cached pose due for recomputing.
+    if (m_Dirty && !m_VersionSeen) return;
     // Every descendant's world pose moves with this one, so each gets a new version.
     m_Dirty = true;
+    m_InverseDirty = true;
+    m_VersionSeen = false;
     ++m_Version;
     for (Transform* child : m_Children)
         child->MarkDirty();
@@ -43,19 +56,19 @@ const glm::mat4& Transform::LocalToWorldMatrix() const
 void Transform::SetLocalPosition(const glm::vec3& position)
 {
     m_LocalPosition = position;
-    MarkDirty();
+    PoseChanged();
 }
 
 void Transform::SetLocalRotation(const glm::quat& rotation)
 {
     m_LocalRotation = glm::normalize(rotation);
-    MarkDirty();
+    PoseChanged();
 }
 
 void Transform::SetLocalScale(const glm::vec3& scale)
 {
     m_LocalScale = scale;
-    MarkDirty();
+    PoseChanged();
 }
 
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees)
@@ -67,31 +80,16 @@ void Transform::SetLocalPositionAndRotation(const glm::vec3& position, const glm
 {
     m_LocalPosition = position;
     m_LocalRotation = glm::normalize(rotation);
-    MarkDirty();
+    PoseChanged();
 }
 
-void Transform::SetLocalPoses(const LocalPose* poses, std::size_t count)
+void Transform::SetLocalPose(const glm::vec3* position, const glm::quat* rotation, const glm::vec3* scale)
 {
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        const LocalPose& pose = poses[i];
-        Transform& t = *pose.Node;
-        if (pose.Position) t.m_LocalPosition = *pose.Position;
-        if (pose.Rotation) t.m_LocalRotation = glm::normalize(*pose.Rotation);
-        if (pose.Scale) t.m_LocalScale = *pose.Scale;
-        t.m_InBatch = true;
-    }
-    // Mark from the topmost changed transforms only: marking recurses into every descendant.
-    for (std::size_t i = 0; i < count; ++i)
-    {
-        Transform& t = *poses[i].Node;
-        bool covered = false;
-        for (const Transform* up = t.m_Parent; up && !covered; up = up->m_Parent)
-            covered = up->m_InBatch;
-        if (!covered) t.MarkDirty();
-    }
-    for (std::size_t i = 0; i < count; ++i)
-        poses[i].Node->m_InBatch = false;
+    if (position) m_LocalPosition = *position;
+    if (rotation) m_LocalRotation = glm::normalize(*rotation);
+    if (scale) m_LocalScale = *scale;
+    // A descendant marked before its parent stops the parent's marking where it is.
+    PoseChanged();
 }
 
 glm::vec3 Transform::Position() const
@@ -146,9 +144,19 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& local) const
     return glm::vec3(LocalToWorldMatrix() * glm::vec4(local, 1.0f));
 }
 
+const glm::mat4& Transform::WorldToLocalMatrix() const
+{
+    if (m_Dirty || m_InverseDirty)
+    {
+        m_WorldToLocal = glm::inverse(LocalToWorldMatrix());
+        m_InverseDirty = false;
+    }
+    return m_WorldToLocal;
+}
+
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const
 {
-    return glm::vec3(glm::inverse(LocalToWorldMatrix()) * glm::vec4(world, 1.0f));
+    return glm::vec3(WorldToLocalMatrix() * glm::vec4(world, 1.0f));
 }
 
 glm::vec3 Transform::InverseTransformDirection(const glm::vec3& world) const
@@ -190,12 +198,15 @@ void Transform::AttachChild(Transform* child, int index)
     else
         m_Children.insert(m_Children.begin() + index, child);
     child->m_Parent = this;
+    NoteChange(WatchedChanges::Kind::Structure);
+    child->NoteChange(WatchedChanges::Kind::Structure);
     child->MarkDirty();
 }
 
 void Transform::DetachChild(Transform* child)
 {
     std::erase(m_Children, child);
+    NoteChange(WatchedChanges::Kind::Structure);
     child->m_Parent = nullptr;
     child->MarkDirty();
 }
@@ -207,6 +218,7 @@ void Transform::SetSiblingIndex(int index)
     std::erase(siblings, this);
     index = std::clamp(index, 0, static_cast<int>(siblings.size()));
     siblings.insert(siblings.begin() + index, this);
+    NoteChange(WatchedChanges::Kind::Structure);
 }
 
 Transform* Transform::Find(std::string_view path) const

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/WatchedChanges.h"
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -22,17 +23,10 @@ public:
     void SetLocalScale(const glm::vec3& scale);
     void SetLocalEulerAngles(const glm::vec3& degrees);
     void SetLocalPositionAndRotation(const glm::vec3& position, const glm::quat& rotation);
-    /// Sets the local pose of many transforms at once (an animated skeleton): each changed
-    /// transform and its descendants get their new version once, however many of its ancestors
-    /// changed too. Null entries of `channels` leave that part of the pose alone.
-    struct LocalPose
-    {
-        Transform* Node = nullptr;
-        const glm::vec3* Position = nullptr;
-        const glm::quat* Rotation = nullptr;
-        const glm::vec3* Scale = nullptr;
-    };
-    static void SetLocalPoses(const LocalPose* poses, std::size_t count);
+    /// Sets any of the local position, rotation (normalised) and scale at once; a null pointer
+    /// leaves that part alone. An animated skeleton's bones are set this way, each once a frame:
+    /// a bone set after its parent (or before it) gets one new version either way.
+    void SetLocalPose(const glm::vec3* position, const glm::quat* rotation, const glm::vec3* scale);
 
     glm::vec3 Position() const;
     glm::quat Rotation() const;
@@ -57,7 +51,9 @@ public:
     glm::vec3 TransformVector(const glm::vec3& local) const;
 
     const glm::mat4& LocalToWorldMatrix() const;
-    glm::mat4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+    /// The inverse of LocalToWorldMatrix, kept until the pose changes: bodies are put back under
+    /// parents that seldom move, many times a step.
+    const glm::mat4& WorldToLocalMatrix() const;
 
     /// Rotates by Euler degrees, in local space (`relativeToSelf`) or about world axes.
     void Rotate(const glm::vec3& degrees, bool relativeToSelf = true);
@@ -69,18 +65,53 @@ public:
     std::size_t ChildCount() const { return m_Children.size(); }
     Transform* GetChild(std::size_t index) const { return m_Children[index]; }
     const std::vector<Transform*>& Children() const { return m_Children; }
+    /// Makes room for `count` more children, so that taking them on later in play allocates
+    /// nothing.
+    void ReserveChildren(std::size_t count) { m_Children.reserve(m_Children.size() + count); }
     void SetSiblingIndex(int index);
     /// Descendant by a slash-separated path of names ("Hips/Spine/Chest"), or null.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& ancestor) const;
 
     /// Changes whenever the world pose of this transform changes (self or an ancestor moved).
-    std::uint64_t Version() const { return m_Version; }
+    /// Changes between two reads count once: a transform nobody has asked since it last changed
+    /// is not told again, nor are its descendants, which keeps a skeleton written every frame
+    /// from walking every bone below each changed one.
+    std::uint64_t Version() const
+    {
+        for (const Transform* t = this; t && !t->m_VersionSeen; t = t->m_Parent)
+            t->m_VersionSeen = true;
+        return m_Version;
+    }
+
+    /// A watched transform (every UI object's) notes each change to its pose, its place in the
+    /// hierarchy, its object's activation, destruction and components (see WatchedChanges), so a
+    /// system that depends on all of them (the UI's layout and hit tests) can tell what changed
+    /// since it last looked.
+    void SetWatched(bool watched) { m_Watched = watched; }
+    bool IsWatched() const { return m_Watched; }
+    /// Notes a change that watchers depend on and that this class cannot see for itself (a
+    /// label's text); nothing for an unwatched transform.
+    void NoteChange(WatchedChanges::Kind kind)
+    {
+        if (m_Watched) NoteWatched(kind);
+    }
+    /// The WatchedChanges revision of the last change noted on this transform, and of the last
+    /// one noted on it or on any watched transform below it.
+    std::uint64_t ChangedAt() const { return m_ChangedAt; }
+    std::uint64_t SubtreeChangedAt() const { return m_SubtreeChangedAt; }
 
 private:
     friend class GameObject;
     friend class World;
     void MarkDirty();
+    /// A new local pose: noted when watched, and the world pose below marked.
+    void PoseChanged()
+    {
+        NoteChange(WatchedChanges::Kind::Moved);
+        MarkDirty();
+    }
+    void NoteWatched(WatchedChanges::Kind kind);
     void AttachChild(Transform* child, int index = -1);
     void DetachChild(Transform* child);
     void Recompute() const;
@@ -92,11 +123,17 @@ private:
     std::vector<Transform*> m_Children;
 
     mutable glm::mat4 m_LocalToWorld{1.0f};
+    mutable glm::mat4 m_WorldToLocal{1.0f};
+    /// Set with m_Dirty; cleared when the inverse is worked out again.
+    mutable bool m_InverseDirty = true;
     mutable glm::quat m_WorldRotation{1, 0, 0, 0};
     mutable bool m_Dirty = true;
-    /// Set while a batch of poses is being applied to this transform.
-    bool m_InBatch = false;
+    /// Whether Version() was read since the version last changed (see MarkDirty).
+    mutable bool m_VersionSeen = false;
+    bool m_Watched = false;
     std::uint64_t m_Version = 1;
+    std::uint64_t m_ChangedAt = 0;
+    std::uint64_t m_SubtreeChangedAt = 0;
 };
 
 } // namespace engine

@@ -162,22 +162,27 @@ void World::ComponentAttached(Component& component)
 
 void World::BeginConstruction()
 {
-    ++m_ConstructionDepth;
+    // What this construction builds goes on the list above what a construction under way (one
+    // whose wake hooks are running) still has there.
+    if (m_ConstructionDepth++ == 0) m_ConstructionStarts.push_back(m_Constructed.size());
 }
 
 void World::EndConstruction()
 {
     if (m_ConstructionDepth == 0 || --m_ConstructionDepth > 0) return;
-    std::vector<Ref<Component>> built;
-    built.swap(m_Constructed);
-    for (const Ref<Component>& ref : built)
+    const std::size_t begin = m_ConstructionStarts.back();
+    m_ConstructionStarts.pop_back();
+    const std::size_t end = m_Constructed.size();
+    for (std::size_t i = begin; i < end; ++i)
     {
+        const Ref<Component> ref = m_Constructed[i];
         Component* c = ref.Get();
         if (!c || c->m_Destroyed || !c->GetGameObject().ActiveInHierarchy()) continue;
         WakeComponent(*c);
         if (ref && !c->m_Destroyed && c->m_Enabled && c->GetGameObject().ActiveInHierarchy())
             EnableComponent(*c);
     }
+    m_Constructed.resize(begin);
 }
 
 void World::WakeComponent(Component& component)
@@ -191,6 +196,7 @@ void World::EnableComponent(Component& component)
 {
     if (component.m_OnEnableCalled || component.GetGameObject().m_BeingDestroyed) return;
     component.m_OnEnableCalled = true;
+    component.GetGameObject().GetTransform().NoteChange(WatchedChanges::Kind::Structure);
     Join(component);
     component.OnEnable();
 }
@@ -199,6 +205,7 @@ void World::DisableComponent(Component& component)
 {
     if (!component.m_OnEnableCalled) return;
     component.m_OnEnableCalled = false;
+    component.GetGameObject().GetTransform().NoteChange(WatchedChanges::Kind::Structure);
     Leave(component);
     component.OnDisable();
 }
@@ -221,10 +228,14 @@ void World::SetComponentEnabled(Component& component, bool enabled)
 void World::Activate(GameObject& root, bool active)
 {
     if (m_ConstructionDepth > 0) return;
-    std::vector<Ref<GameObject>> objects;
-    CollectSubtree(root, objects, true);
-    for (const Ref<GameObject>& ref : objects)
+    // The subtree goes on the scratch stack, above what any walk under way has there; hooks may
+    // start walks of their own above this one, and each takes its part off again.
+    const std::size_t begin = m_Subtrees.size();
+    CollectSubtree(root, m_Subtrees, true);
+    const std::size_t end = m_Subtrees.size();
+    for (std::size_t i = begin; i < end; ++i)
     {
+        const Ref<GameObject> ref = m_Subtrees[i];
         GameObject* go = ref.Get();
         // A hook further up may have changed the hierarchy; act only where the state still holds.
         if (!go || go->m_BeingDestroyed || go->ActiveInHierarchy() != active) continue;
@@ -249,6 +260,7 @@ void World::Activate(GameObject& root, bool active)
             if (!ref) break;
         }
     }
+    m_Subtrees.resize(begin);
 }
 
 void World::Join(Component& component)
@@ -460,6 +472,9 @@ void World::Destroy(Object& target, float delay)
         return;
     }
     target.MarkDestroyRequested();
+    // Objects on their way out are gone for the UI at once.
+    if (auto* go = dynamic_cast<GameObject*>(&target))
+        go->GetTransform().NoteChange(WatchedChanges::Kind::Structure);
     m_DestroyQueue.emplace_back(&target);
 }
 
@@ -478,8 +493,16 @@ void World::DestroyImmediate(Object& target)
     if (auto* c = dynamic_cast<Component*>(&target)) DestroyComponentNow(*c);
 }
 
+void World::DeactivateAtEndOfFrame(GameObject& object)
+{
+    m_DeactivateQueue.emplace_back(&object);
+}
+
 void World::ProcessDestroys()
 {
+    for (std::size_t i = 0; i < m_DeactivateQueue.size(); ++i)
+        if (GameObject* object = m_DeactivateQueue[i].Get()) object->SetActive(false);
+    m_DeactivateQueue.clear();
     for (std::size_t i = 0; i < m_DelayedDestroys.size();)
     {
         const DelayedDestroy d = m_DelayedDestroys[i];
@@ -507,12 +530,15 @@ void World::ProcessDestroys()
 void World::DestroyObjectNow(GameObject& object)
 {
     if (object.m_BeingDestroyed) return;
-    std::vector<Ref<GameObject>> subtree;
-    CollectSubtree(object, subtree, false);
-    for (const Ref<GameObject>& go : subtree)
-        go->m_BeingDestroyed = true;
-    for (const Ref<GameObject>& go : subtree)
+    // On the scratch stack, as in Activate: destroy hooks may destroy more.
+    const std::size_t begin = m_Subtrees.size();
+    CollectSubtree(object, m_Subtrees, false);
+    const std::size_t end = m_Subtrees.size();
+    for (std::size_t s = begin; s < end; ++s)
+        m_Subtrees[s]->m_BeingDestroyed = true;
+    for (std::size_t s = begin; s < end; ++s)
     {
+        GameObject* go = m_Subtrees[s].Get();
         if (!go) continue;
         for (std::size_t i = 0; i < go->m_Components.size(); ++i)
         {
@@ -521,8 +547,9 @@ void World::DestroyObjectNow(GameObject& object)
             RemoveRoutinesAndTimers(c);
         }
     }
-    for (const Ref<GameObject>& go : subtree)
+    for (std::size_t s = begin; s < end; ++s)
     {
+        GameObject* go = m_Subtrees[s].Get();
         if (!go) continue;
         for (std::size_t i = 0; i < go->m_Components.size(); ++i)
         {
@@ -533,6 +560,7 @@ void World::DestroyObjectNow(GameObject& object)
             c.m_Destroyed = true;
         }
     }
+    m_Subtrees.resize(begin);
     Transform& t = object.GetTransform();
     if (t.m_Parent)
         t.m_Parent->DetachChild(&t);
@@ -580,6 +608,7 @@ void World::DestroyComponentNow(Component& component)
                                  [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
     if (it != components.end()) components.erase(it);
     go.ForgetLookups();
+    go.GetTransform().NoteChange(WatchedChanges::Kind::Structure);
 }
 
 // ---------------------------------------------------------------------------------------------

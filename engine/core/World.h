@@ -58,6 +58,9 @@ public:
 
     /// Destroys at the end of the frame (game objects take their children and components along).
     void Destroy(Object& target, float delay = 0.0f);
+    /// Deactivates at the end of the frame, when Destroy would destroy: for an object put away to
+    /// be used again (a pool), which this frame still draws.
+    void DeactivateAtEndOfFrame(GameObject& object);
     void DestroyImmediate(Object& target);
     void DontDestroyOnLoad(GameObject& object);
     /// Destroys every root that is not kept alive across loads.
@@ -214,8 +217,13 @@ private:
     bool m_WalkingRoutines = false;
     bool m_WalkingTimers = false;
     std::vector<Ref<Object>> m_DestroyQueue;
+    std::vector<Ref<GameObject>> m_DeactivateQueue;
     std::vector<DelayedDestroy> m_DelayedDestroys;
     std::vector<Ref<Component>> m_Constructed;
+    /// Where on m_Constructed each construction under way began.
+    std::vector<std::size_t> m_ConstructionStarts;
+    /// Scratch for the subtrees that activation walks, kept between frames.
+    std::vector<Ref<GameObject>> m_Subtrees;
     int m_ConstructionDepth = 0;
     std::uint64_t m_NextSequence = 1;
     Event<> m_Phases[static_cast<int>(FramePhase::Count)];

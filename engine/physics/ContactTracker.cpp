@@ -5,7 +5,9 @@
 #include "engine/physics/Rigidbody.h"
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <algorithm>
+#include <array>
 #include <btBulletDynamicsCommon.h>
+#include <cmath>
 #include <limits>
 
 namespace engine
@@ -40,10 +42,175 @@ template <class Visit> void ForEachPart(const btCollisionObject& object, Visit&&
         visit(collider, static_cast<const btConvexShape*>(shape), object.getWorldTransform());
 }
 
+/// Answers within this distance of the boundary are left to the exact query: far more than its
+/// own tolerance, so the quick answers below never differ from it.
+constexpr btScalar QuickMargin = 1e-3f;
+
+/// A sphere's or a capsule's core in world space: a segment (a point for a sphere). False for
+/// other shapes.
+bool CoreSegment(const btConvexShape& shape, const btTransform& pose, btVector3& from, btVector3& to)
+{
+    if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+    {
+        from = to = pose.getOrigin();
+        return true;
+    }
+    if (shape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+    const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+    btVector3 half(0, 0, 0);
+    half[capsule.getUpAxis()] = capsule.getHalfHeight();
+    from = pose(-half);
+    to = pose(half);
+    return true;
+}
+
+bool InsideBox(const btVector3& half, const btVector3& p)
+{
+    return half.x() - std::abs(p.x()) > QuickMargin && half.y() - std::abs(p.y()) > QuickMargin &&
+           half.z() - std::abs(p.z()) > QuickMargin;
+}
+
+/// The distance from a segment to a box centred on the origin, along its axes. The squared
+/// distance from a point of the segment is a convex quadratic between the points where the
+/// segment crosses one of the box's slabs: the least of each piece's minima is the answer.
+btScalar SegmentBoxDistance(const btVector3& p, const btVector3& q, const btVector3& half)
+{
+    const btVector3 d = q - p;
+    const auto squared = [&](btScalar t)
+    {
+        btScalar sum = 0.0f;
+        for (int i = 0; i < 3; ++i)
+        {
+            const btScalar x = p[i] + d[i] * t;
+            const btScalar out = x > half[i] ? x - half[i] : x < -half[i] ? -half[i] - x : btScalar(0);
+            sum += out * out;
+        }
+        return sum;
+    };
+    std::array<btScalar, 9> cuts{};
+    std::size_t count = 0;
+    cuts[count++] = 0.0f;
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(d[i]) > 1e-12f)
+            for (const btScalar face : {half[i], -half[i]})
+                if (const btScalar t = (face - p[i]) / d[i]; t > 0.0f && t < 1.0f) cuts[count++] = t;
+    cuts[count++] = 1.0f;
+    std::sort(cuts.begin(), cuts.begin() + static_cast<std::ptrdiff_t>(count));
+    btScalar best = std::min(squared(0.0f), squared(1.0f));
+    for (std::size_t c = 0; c + 1 < count; ++c)
+    {
+        // On this piece each axis is either inside its slab or beyond one face throughout.
+        const btScalar mid = (cuts[c] + cuts[c + 1]) * 0.5f;
+        btScalar a = 0.0f;
+        btScalar b = 0.0f;
+        bool outside = false;
+        for (int i = 0; i < 3; ++i)
+        {
+            const btScalar x = p[i] + d[i] * mid;
+            if (x <= half[i] && x >= -half[i]) continue;
+            outside = true;
+            const btScalar face = x > half[i] ? half[i] : -half[i];
+            // (p + d t - face)^2 = d^2 t^2 + 2 d (p - face) t + ...
+            a += d[i] * d[i];
+            b += d[i] * (p[i] - face);
+        }
+        if (!outside) return 0.0f;
+        const btScalar t = a > 1e-12f ? std::clamp(-b / a, cuts[c], cuts[c + 1]) : mid;
+        best = std::min(best, squared(t));
+    }
+    return std::sqrt(best);
+}
+
+/// The answer a box and a sphere or capsule give without the exact query, when the segment at
+/// the other's core is well inside the box's core (the cores meet) or farther from it than the
+/// margins bridge: 1 overlapping, 0 apart, -1 too near the boundary to say that way.
+int QuickBoxAnswer(const btBoxShape& box, const btTransform& boxPose, const btConvexShape& other,
+                   const btTransform& otherPose)
+{
+    btVector3 from, to;
+    if (!CoreSegment(other, otherPose, from, to)) return -1;
+    const btVector3 p = boxPose.invXform(from);
+    const btVector3 q = boxPose.invXform(to);
+    const btVector3& half = box.getHalfExtentsWithoutMargin();
+    if (InsideBox(half, (p + q) * 0.5f) || InsideBox(half, p) || InsideBox(half, q)) return 1;
+    const btScalar reach = box.getMargin() + other.getMargin() + QuickMargin;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const btScalar lo = std::min(p[axis], q[axis]);
+        const btScalar hi = std::max(p[axis], q[axis]);
+        if (lo - half[axis] > reach || -half[axis] - hi > reach) return 0;
+    }
+    // Near the box: the segment's exact distance to the box's core decides.
+    const btScalar gap = SegmentBoxDistance(p, q, half) - box.getMargin() - other.getMargin();
+    if (gap > QuickMargin) return 0;
+    if (gap < -QuickMargin) return 1;
+    return -1;
+}
+
+/// The distance between two segments (closest points by the usual clamped solution).
+btScalar SegmentDistance(const btVector3& p1, const btVector3& q1, const btVector3& p2, const btVector3& q2)
+{
+    const btVector3 d1 = q1 - p1;
+    const btVector3 d2 = q2 - p2;
+    const btVector3 r = p1 - p2;
+    const btScalar a = d1.dot(d1);
+    const btScalar e = d2.dot(d2);
+    const btScalar f = d2.dot(r);
+    btScalar s = 0.0f;
+    btScalar t = 0.0f;
+    constexpr btScalar Tiny = 1e-12f;
+    if (a <= Tiny && e <= Tiny) return r.length();
+    if (a <= Tiny)
+        t = std::clamp(f / e, btScalar(0), btScalar(1));
+    else
+    {
+        const btScalar c = d1.dot(r);
+        if (e <= Tiny)
+            s = std::clamp(-c / a, btScalar(0), btScalar(1));
+        else
+        {
+            const btScalar b = d1.dot(d2);
+            const btScalar denom = a * e - b * b;
+            s = denom > Tiny ? std::clamp((b * f - c * e) / denom, btScalar(0), btScalar(1)) : 0.0f;
+            t = (b * s + f) / e;
+            if (t < 0.0f)
+            {
+                t = 0.0f;
+                s = std::clamp(-c / a, btScalar(0), btScalar(1));
+            }
+            else if (t > 1.0f)
+            {
+                t = 1.0f;
+                s = std::clamp((b - c) / a, btScalar(0), btScalar(1));
+            }
+        }
+    }
+    return ((p1 + d1 * s) - (p2 + d2 * t)).length();
+}
+
 /// Whether two convex shapes overlap. Bullet's distance query works on the shapes' cores (a sphere
 /// is its centre, a capsule its segment) and reports failure when the cores themselves overlap.
+/// Most trigger pairs (zones that hold a body whole or are plainly clear of it, capsules on bones)
+/// are answered from the cores' shapes directly; the query is for the pairs near a boundary.
 bool Overlaps(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb)
 {
+    int quick = -1;
+    if (a.getShapeType() == BOX_SHAPE_PROXYTYPE)
+        quick = QuickBoxAnswer(static_cast<const btBoxShape&>(a), ta, b, tb);
+    if (quick < 0 && b.getShapeType() == BOX_SHAPE_PROXYTYPE)
+        quick = QuickBoxAnswer(static_cast<const btBoxShape&>(b), tb, a, ta);
+    btVector3 fromA, toA, fromB, toB;
+    if (quick < 0 && CoreSegment(a, ta, fromA, toA) && CoreSegment(b, tb, fromB, toB))
+    {
+        // Rounded shapes on segments: apart or not by the segments' distance.
+        const btScalar gap = SegmentDistance(fromA, toA, fromB, toB) - a.getMargin() - b.getMargin();
+        if (gap < -QuickMargin)
+            quick = 1;
+        else if (gap > QuickMargin)
+            quick = 0;
+    }
+    if (quick >= 0) return quick == 1;
+
     btVector3 guess = tb.getOrigin() - ta.getOrigin();
     if (guess.fuzzyZero()) guess = btVector3(1, 0, 0);
     btGjkEpaSolver2::sResults results;

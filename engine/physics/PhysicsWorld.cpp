@@ -324,10 +324,12 @@ void PhysicsWorld::BuildOwn(Collider& collider)
     btRigidBody& object = *collider.m_Object;
     object.setCollisionShape(collider.m_Shape.get());
     object.setMassProps(0.0f, btVector3(0, 0, 0));
-    // A collider of any body moves with it (kinematic to Bullet, so it is never pushed); one with
-    // no body is static.
-    int flags =
-        collider.m_Body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    // A solid collider of any body moves with it (kinematic to Bullet, so it is never pushed and
+    // pushes with the body's motion); one with no body is static. A trigger pushes nothing and has
+    // no motion for Bullet to work out: static to Bullet even on a body, only kept awake, so that
+    // its bounds follow it.
+    const bool kinematic = collider.m_Body && !collider.m_IsTrigger;
+    int flags = kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (collider.m_IsTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     object.setCollisionFlags(flags);
     ApplyMaterial(object, collider.m_Material);
@@ -338,6 +340,8 @@ void PhysicsWorld::BuildOwn(Collider& collider)
     object.setAngularVelocity(btVector3(0, 0, 0));
     object.forceActivationState(collider.m_Body ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     m_DynamicsWorld->addRigidBody(&object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    // Bullet puts what it takes for static to sleep.
+    if (collider.m_Body) object.forceActivationState(DISABLE_DEACTIVATION);
     collider.m_Placement = Collider::Placement::Own;
     collider.m_BuiltTrigger = collider.m_IsTrigger;
     collider.m_SyncedVersion = collider.GetTransform().Version();

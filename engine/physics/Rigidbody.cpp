@@ -22,7 +22,13 @@ void Rigidbody::Reflect(TypeBuilder<Rigidbody>& type)
         .Field("interpolate", &Rigidbody::m_Interpolate);
 }
 
-Rigidbody::Rigidbody() = default;
+// A body often joins the world only in play (the ball is held until it is kicked): room for the
+// colliders it carries is made with it, not in the step that first finds them.
+Rigidbody::Rigidbody()
+{
+    m_Attached.reserve(4);
+    m_Solids.reserve(4);
+}
 
 Rigidbody::~Rigidbody()
 {

@@ -1,13 +1,16 @@
 #include "engine/prefs/Prefs.h"
+#include "engine/core/BlockPool.h"
 #include "engine/core/Log.h"
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
-#include <set>
 #include <sqlite3.h>
 #include <system_error>
+#include <vector>
 
 namespace engine
 {
@@ -134,6 +137,60 @@ int Prepare(sqlite3* db, const char* sql, Statement& out)
     return code;
 }
 
+// SQLite's memory comes from the block pool: a save in the middle of play (a coin landing) takes
+// back the statement and page memory the last one gave up instead of calling malloc. Set once,
+// before SQLite starts; if something started it earlier, it keeps the heap.
+void* PooledMalloc(int size)
+{
+    try
+    {
+        return BlockPool::Allocate(static_cast<std::size_t>(std::max(size, 0)));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+void PooledFree(void* block)
+{
+    BlockPool::Free(block);
+}
+void* PooledRealloc(void* block, int size)
+{
+    const auto wanted = static_cast<std::size_t>(std::max(size, 0));
+    const std::size_t held = BlockPool::Size(block);
+    if (block && held >= wanted && BlockPool::RoundUp(wanted) == held) return block;
+    void* grown = PooledMalloc(size);
+    if (!grown) return nullptr;
+    if (block) std::memcpy(grown, block, std::min(held, wanted));
+    BlockPool::Free(block);
+    return grown;
+}
+int PooledSize(void* block)
+{
+    return static_cast<int>(BlockPool::Size(block));
+}
+int PooledRoundUp(int size)
+{
+    return static_cast<int>(BlockPool::RoundUp(static_cast<std::size_t>(std::max(size, 0))));
+}
+int PooledInit(void*)
+{
+    return SQLITE_OK;
+}
+void PooledShutdown(void*) {}
+
+void UsePooledMemory()
+{
+    static const bool once = []
+    {
+        static const sqlite3_mem_methods methods{PooledMalloc,  PooledFree, PooledRealloc,  PooledSize,
+                                                 PooledRoundUp, PooledInit, PooledShutdown, nullptr};
+        return sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) == SQLITE_OK;
+    }();
+    (void)once;
+}
+
 // Runs the integrity check; SQLITE_OK when the file passes, else the code (SQLITE_CORRUPT when
 // the check itself ran and found a fault, `verdict` then holding its first line).
 int QuickCheck(sqlite3* db, std::string& verdict)
@@ -210,6 +267,7 @@ std::string FileUri(const fs::path& file, const char* query)
 bool ReadWithoutWriting(const fs::path& file, EntryMap& entries, std::string& fault)
 {
     entries.clear();
+    UsePooledMemory();
     std::error_code error;
     if (!fs::is_regular_file(file, error)) return false;
     for (const char* query : {"mode=ro", "immutable=1"})
@@ -239,6 +297,7 @@ bool ReadWithoutWriting(const fs::path& file, EntryMap& entries, std::string& fa
 OpenResult TryOpen(const fs::path& file, EntryMap& entries)
 {
     entries.clear();
+    UsePooledMemory();
     auto connection = std::make_unique<Connection>();
     connection->File = file;
 
@@ -259,6 +318,10 @@ OpenResult TryOpen(const fs::path& file, EntryMap& entries)
         code != SQLITE_OK)
         return Failed(db, code);
     if (const int code = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        code != SQLITE_OK)
+        return Failed(db, code);
+    // Checkpoints come from Prefs::Checkpoint, between levels, not from a write in play.
+    if (const int code = sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
         code != SQLITE_OK)
         return Failed(db, code);
 
@@ -412,7 +475,7 @@ public:
         }
         m_Connection.reset();
         m_Entries.clear();
-        m_Unsaved.clear();
+        m_UnsavedCount = 0;
         m_ClearUnsaved = false;
         m_Failing = false;
     }
@@ -449,10 +512,17 @@ public:
         Save(key);
     }
 
+    void Checkpoint()
+    {
+        if (m_Connection && m_Connection->Db)
+            sqlite3_wal_checkpoint_v2(m_Connection->Db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                      nullptr);
+    }
+
     void DeleteAll()
     {
         m_Entries.clear();
-        m_Unsaved.clear();
+        m_UnsavedCount = 0;
         if (!m_Connection) return;
         m_ClearUnsaved = true;
         FlushUnsaved();
@@ -466,7 +536,7 @@ private:
         return it->second;
     }
 
-    bool HasUnsaved() const { return m_ClearUnsaved || !m_Unsaved.empty(); }
+    bool HasUnsaved() const { return m_ClearUnsaved || m_UnsavedCount > 0; }
 
     // Once a write fails, every later one joins the queue, and the next write tries them all
     // again, each as the key's current value in memory.
@@ -476,18 +546,18 @@ private:
         if (m_TransactionDepth > 0)
         {
             // Held back until the transaction ends, then written with the rest of it.
-            m_Unsaved.emplace(key);
+            AddUnsaved(key);
             return;
         }
         if (HasUnsaved())
         {
-            m_Unsaved.emplace(key);
+            AddUnsaved(key);
             FlushUnsaved();
             return;
         }
         if (!WriteKey(key))
         {
-            m_Unsaved.emplace(key);
+            AddUnsaved(key);
             ReportFailure();
             return;
         }
@@ -499,25 +569,37 @@ private:
     void FlushUnsaved()
     {
         if (!Run(m_Connection->Begin.get())) return ReportFailure();
-        std::set<std::string, std::less<>> keys = m_Unsaved;
         bool written = true;
         if (m_ClearUnsaved)
         {
             written = Run(m_Connection->DeleteAll.get());
             // The file is emptied: everything set since the failed clear has to go out again.
-            for (const auto& [key, entry] : m_Entries)
-                keys.insert(key);
+            for (auto it = m_Entries.begin(); written && it != m_Entries.end(); ++it)
+                written = WriteKey(it->first);
         }
-        for (auto it = keys.begin(); written && it != keys.end(); ++it)
-            written = WriteKey(*it);
+        for (std::size_t i = 0; written && i < m_UnsavedCount; ++i)
+            written = WriteKey(m_Unsaved[i]);
         if (!written || !Run(m_Connection->Commit.get()))
         {
             Run(m_Connection->Rollback.get());
             return ReportFailure();
         }
         m_ClearUnsaved = false;
-        m_Unsaved.clear();
+        m_UnsavedCount = 0;
         m_Failing = false;
+    }
+
+    // Notes `key` as waiting to be written, once. The slots keep their strings for the next
+    // transaction, so grouping writes in play allocates nothing.
+    void AddUnsaved(std::string_view key)
+    {
+        for (std::size_t i = 0; i < m_UnsavedCount; ++i)
+            if (m_Unsaved[i] == key) return;
+        if (m_UnsavedCount < m_Unsaved.size())
+            m_Unsaved[m_UnsavedCount].assign(key);
+        else
+            m_Unsaved.emplace_back(key);
+        ++m_UnsavedCount;
     }
 
     // Brings the key's row in line with memory: the entry's value, or no row when it is gone.
@@ -566,7 +648,9 @@ private:
 
     EntryMap m_Entries;
     std::unique_ptr<Connection> m_Connection;
-    std::set<std::string, std::less<>> m_Unsaved;
+    /// Keys waiting to be written: the first m_UnsavedCount of these.
+    std::vector<std::string> m_Unsaved;
+    std::size_t m_UnsavedCount = 0;
     bool m_ClearUnsaved = false;
     bool m_Failing = false;
     int m_TransactionDepth = 0;
@@ -646,6 +730,11 @@ void Prefs::DeleteKey(std::string_view key)
 void Prefs::DeleteAll()
 {
     TheStore().DeleteAll();
+}
+
+void Prefs::Checkpoint()
+{
+    TheStore().Checkpoint();
 }
 
 Event<std::string_view, std::string_view>& Prefs::OnWrite()

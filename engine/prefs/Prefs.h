@@ -58,6 +58,12 @@ public:
     /// decimal). Raised even when the disk refused the write: the session sees the new value.
     static Event<std::string_view, std::string_view>& OnWrite();
 
+    /// Moves what the write-ahead log holds into the file. The log's own automatic checkpoint is
+    /// off: it would fall on whichever write crossed its size, in the middle of play, with a disk
+    /// sync. Callers run this where a pause does not show (a level being spawned); closing the
+    /// file does it too. Does nothing for the in-memory store.
+    static void Checkpoint();
+
     /// The file `Open` uses inside a data folder.
     static std::filesystem::path DatabasePath(const std::filesystem::path& dataDir);
 };

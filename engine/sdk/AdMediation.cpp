@@ -163,18 +163,19 @@ void AdMediation::Show(AdKind kind, std::string_view adUnitId)
     BeginShow(kind, unit.Id);
 }
 
-void AdMediation::Post(Callback callback, AdKind kind, std::string adUnitId, double delay, AdErrorInfo error,
-                       AdReward reward)
+void AdMediation::Post(Callback callback, AdKind kind, std::string_view adUnitId, double delay,
+                       AdErrorInfo error, AdReward reward)
 {
     // Calls made between pumps count from the world's clock, which the pump also reads.
     const double now = World::Current() ? Time::UnscaledTime() : m_Now;
-    m_Pending.push_back({now + std::max(0.0, delay), m_NextSequence++, callback, kind, std::move(adUnitId),
-                         std::move(error), std::move(reward), false});
+    const std::size_t unit = callback == Callback::Initialized ? NoUnit : UnitIndex(kind, adUnitId);
+    m_Pending.push_back({now + std::max(0.0, delay), m_NextSequence++, callback, kind, unit, std::move(error),
+                         std::move(reward), false});
 }
 
 void AdMediation::Refuse(Callback callback, AdKind kind, std::string_view adUnitId, AdErrorInfo error)
 {
-    Post(callback, kind, std::string(adUnitId), 0.0, std::move(error));
+    Post(callback, kind, adUnitId, 0.0, std::move(error));
     m_Pending.back().Refused = true;
 }
 
@@ -215,10 +216,16 @@ void AdMediation::Pump(double now)
 
 AdMediation::Unit& AdMediation::FindOrAddUnit(AdKind kind, std::string_view adUnitId)
 {
-    for (Unit& unit : m_Units)
-        if (unit.Kind == kind && unit.Id == adUnitId) return unit;
-    m_Units.push_back({kind, std::string(adUnitId)});
-    return m_Units.back();
+    return m_Units[UnitIndex(kind, adUnitId)];
+}
+
+std::size_t AdMediation::UnitIndex(AdKind kind, std::string_view adUnitId)
+{
+    for (std::size_t i = 0; i < m_Units.size(); ++i)
+        if (m_Units[i].Kind == kind && m_Units[i].Id == adUnitId) return i;
+    m_Units.push_back(
+        {kind, std::string(adUnitId), UnitState::NotLoaded, AdInfo{std::string(adUnitId), "house", 0.0}});
+    return m_Units.size() - 1;
 }
 
 const AdMediation::Unit* AdMediation::FindUnit(AdKind kind, std::string_view adUnitId) const
@@ -230,15 +237,23 @@ const AdMediation::Unit* AdMediation::FindUnit(AdKind kind, std::string_view adU
 
 void AdMediation::Deliver(const Pending& pending)
 {
+    if (pending.What == Callback::Initialized)
+    {
+        m_Initialized = true;
+        m_OnSdkInitialized.Invoke(SdkConfiguration{true});
+        return;
+    }
     const bool rewarded = pending.Kind == AdKind::Rewarded;
-    const std::string_view id = pending.UnitId;
-    const AdInfo info{pending.UnitId, "house", 0.0};
+    // The table only ever grows, and never moves what it holds: a listener loading a unit never
+    // seen leaves these whole.
+    const std::string_view id = m_Units[pending.UnitIndex].Id;
+    const AdInfo& info = m_Units[pending.UnitIndex].Info;
     // A refused call leaves the unit as it is (the ad on screen stays on screen).
     bool closed = false;
     auto setState = [&](UnitState state)
     {
         if (pending.Refused) return;
-        Unit& unit = FindOrAddUnit(pending.Kind, id);
+        Unit& unit = m_Units[pending.UnitIndex];
         closed = closed || (unit.State == UnitState::Showing && state != UnitState::Showing);
         unit.State = state;
     };
@@ -249,8 +264,6 @@ void AdMediation::Deliver(const Pending& pending)
     switch (pending.What)
     {
     case Callback::Initialized:
-        m_Initialized = true;
-        m_OnSdkInitialized.Invoke(SdkConfiguration{true});
         return;
     case Callback::Loaded:
         setState(UnitState::Ready);

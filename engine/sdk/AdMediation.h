@@ -7,6 +7,7 @@
 #include "engine/sdk/AdReward.h"
 #include "engine/sdk/SdkConfiguration.h"
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -152,7 +153,7 @@ protected:
     }
 
     /// Queues `callback` for delivery once `delay` seconds after Now() have passed.
-    void Post(Callback callback, AdKind kind, std::string adUnitId, double delay, AdErrorInfo error = {},
+    void Post(Callback callback, AdKind kind, std::string_view adUnitId, double delay, AdErrorInfo error = {},
               AdReward reward = {});
 
 private:
@@ -169,6 +170,8 @@ private:
         AdKind Kind;
         std::string Id;
         UnitState State = UnitState::NotLoaded;
+        /// What the callbacks of this unit report, made once.
+        AdInfo Info;
     };
 
     struct Pending
@@ -177,7 +180,9 @@ private:
         std::uint64_t Sequence;
         Callback What;
         AdKind Kind;
-        std::string UnitId;
+        /// The unit's place in m_Units (a call refused for an id never loaded has a unit too, so
+        /// that no callback carries a string of its own); NoUnit for the initialisation.
+        std::size_t UnitIndex;
         AdErrorInfo Error;
         AdReward Reward;
         /// Posted by this class for a call it refused; changes no unit's state.
@@ -185,6 +190,8 @@ private:
     };
 
     Unit& FindOrAddUnit(AdKind kind, std::string_view adUnitId);
+    std::size_t UnitIndex(AdKind kind, std::string_view adUnitId);
+    static constexpr std::size_t NoUnit = ~std::size_t{0};
     const Unit* FindUnit(AdKind kind, std::string_view adUnitId) const;
     void Deliver(const Pending& pending);
     void Refuse(Callback callback, AdKind kind, std::string_view adUnitId, AdErrorInfo error);
@@ -196,7 +203,8 @@ private:
     bool m_HasUserConsent = false;
     double m_Now = 0.0;
     std::uint64_t m_NextSequence = 1;
-    std::vector<Unit> m_Units;
+    /// Every unit seen; a deque, so that growing it moves none.
+    std::deque<Unit> m_Units;
     std::vector<Pending> m_Pending;
     std::vector<Pending> m_Due;
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);

@@ -1,6 +1,8 @@
 #include "engine/sdk/FileAnalytics.h"
 #include "engine/core/Log.h"
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -30,10 +32,30 @@ void FileAnalytics::Send(std::string_view name)
     }
     if (!m_File) return;
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    nlohmann::ordered_json line = nlohmann::ordered_json::object();
-    line["t"] = std::chrono::duration_cast<std::chrono::seconds>(now).count();
-    line["name"] = name;
-    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(now).count();
+    // The game's event names are plain printable ASCII and short: those lines are written as they
+    // are, with no building of JSON (an event may come in the middle of play). Anything else goes
+    // through the JSON writer, which escapes it.
+    char buffer[256];
+    std::string_view text;
+    std::string escaped;
+    const bool plain = name.size() < 160 &&
+                       std::all_of(name.begin(), name.end(),
+                                   [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+    if (plain)
+    {
+        const int length = std::snprintf(buffer, sizeof buffer, "{\"t\":%lld,\"name\":\"%.*s\"}\n", seconds,
+                                         static_cast<int>(name.size()), name.data());
+        text = std::string_view(buffer, static_cast<std::size_t>(length));
+    }
+    else
+    {
+        nlohmann::ordered_json line = nlohmann::ordered_json::object();
+        line["t"] = seconds;
+        line["name"] = name;
+        escaped = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+        text = escaped;
+    }
     if (std::fwrite(text.data(), 1, text.size(), m_File) != text.size() || std::fflush(m_File) != 0)
     {
         Log::Warning("analytics: writing " + m_Path.string() + " failed; later events are not kept");

@@ -37,7 +37,7 @@ int ScriptedAdMediation::CallCount(std::string_view operation) const
 
 void ScriptedAdMediation::Record(std::string_view operation, std::string_view adUnitId)
 {
-    m_Calls.push_back({std::string(operation), std::string(adUnitId), Now()});
+    if (m_Recording) m_Calls.push_back({std::string(operation), std::string(adUnitId), Now()});
 }
 
 void ScriptedAdMediation::BeginInitialize()

@@ -62,6 +62,9 @@ public:
     AdReward& RewardToGrant() { return m_Reward; }
 
     const std::vector<Call>& Calls() const { return m_Calls; }
+    /// Whether calls are recorded (on by default); a benchmark that only wants ads out of the way
+    /// turns it off.
+    void SetRecording(bool recording) { m_Recording = recording; }
     /// How many times `operation` was called.
     int CallCount(std::string_view operation) const;
 
@@ -80,6 +83,7 @@ private:
     double m_InitializeDelay = 0.0;
     AdReward m_Reward{"coins", 1};
     std::vector<Call> m_Calls;
+    bool m_Recording = true;
 };
 
 } // namespace engine

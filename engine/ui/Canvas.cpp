@@ -40,38 +40,50 @@ void Fit(RectTransform& rect)
         fitter->Fit();
 }
 
-void LayOut(RectTransform& rect, std::uint64_t sizeEpoch);
+void LayOut(RectTransform& rect, std::uint64_t sizeEpoch, std::uint64_t since);
 
 /// Runs the object's layout group, then lays out each child. A hidden child is laid out once for
 /// each screen size, so a window is in place the moment it shows without hidden windows costing
-/// every frame; once shown it is laid out with the rest every frame.
-void LayOutBelow(RectTransform& rect, std::uint64_t sizeEpoch)
+/// every frame; once shown it is laid out with the rest.
+///
+/// `since` is a WatchedChanges revision that an earlier pass laid everything out at: what has not
+/// changed since (nothing on it or below it, and not its parent) is where that pass put it, and
+/// is left alone. 0 lays out everything.
+void LayOutBelow(RectTransform& rect, std::uint64_t sizeEpoch, std::uint64_t since)
 {
-    if (LayoutGroup* group = FindUiComponent<LayoutGroup>(rect.GetGameObject()); group && group->IsEnabled())
+    const Transform& transform = rect.GetTransform();
+    const bool all = since == 0;
+    if (LayoutGroup* group = FindUiComponent<LayoutGroup>(rect.GetGameObject());
+        group && group->IsEnabled() && (all || transform.SubtreeChangedAt() > since))
     {
         // Children that size themselves do so before the group places them by their size.
-        for (const Transform* child : rect.GetTransform().Children())
+        for (const Transform* child : transform.Children())
             if (RectTransform* childRect = RectOf(*child)) Fit(*childRect);
         group->Arrange();
     }
-    for (const Transform* child : rect.GetTransform().Children())
+    for (const Transform* child : transform.Children())
     {
         RectTransform* childRect = RectOf(*child);
         if (!childRect) continue;
+        std::uint64_t childSince = since;
         if (!child->GetGameObject().ActiveSelf())
         {
             if (childRect->HiddenLayoutEpoch() == sizeEpoch) continue;
             childRect->SetHiddenLayoutEpoch(sizeEpoch);
+            childSince = 0;
         }
-        LayOut(*childRect, sizeEpoch);
+        // Read after the group's arrangement: this object may have changed just now.
+        else if (!all && transform.ChangedAt() <= since && child->SubtreeChangedAt() <= since)
+            continue;
+        LayOut(*childRect, sizeEpoch, childSince);
     }
 }
 
-void LayOut(RectTransform& rect, std::uint64_t sizeEpoch)
+void LayOut(RectTransform& rect, std::uint64_t sizeEpoch, std::uint64_t since)
 {
     Fit(rect);
     rect.Refresh();
-    LayOutBelow(rect, sizeEpoch);
+    LayOutBelow(rect, sizeEpoch, since);
 }
 
 bool Hits(const Graphic& graphic, glm::vec2 point)
@@ -188,15 +200,23 @@ void Canvas::FitToScreen()
 
 void Canvas::UpdateLayout()
 {
+    UpdateLayoutSince(0);
+}
+
+void Canvas::UpdateLayoutSince(std::uint64_t since)
+{
     if (!IsRootCanvas()) return;
     const glm::vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
     if (screen != m_LaidOutScreen)
     {
         m_LaidOutScreen = screen;
         ++m_SizeEpoch;
+        since = 0;
     }
     FitToScreen();
-    LayOutBelow(GetRectTransform(), m_SizeEpoch);
+    RectTransform& root = GetRectTransform();
+    if (since > 0 && root.GetTransform().SubtreeChangedAt() <= since) return;
+    LayOutBelow(root, m_SizeEpoch, since);
 }
 
 Graphic* Canvas::Raycast(glm::vec2 screenPoint) const

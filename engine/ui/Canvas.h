@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Behaviour.h"
+#include "engine/core/Transform.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/UiDrawItem.h"
 #include <cstdint>
@@ -37,15 +38,31 @@ public:
     };
 
     int SortingOrder() const { return m_SortingOrder; }
-    void SetSortingOrder(int order) { m_SortingOrder = order; }
+    void SetSortingOrder(int order)
+    {
+        m_SortingOrder = order;
+        GetTransform().NoteChange(WatchedChanges::Kind::Structure);
+    }
     glm::vec2 ReferenceResolution() const { return m_ReferenceResolution; }
-    void SetReferenceResolution(glm::vec2 resolution) { m_ReferenceResolution = resolution; }
+    void SetReferenceResolution(glm::vec2 resolution)
+    {
+        m_ReferenceResolution = resolution;
+        GetTransform().NoteChange(WatchedChanges::Kind::Structure);
+    }
     /// 0 (the default) scales with the screen's width, 1 with its height; between blends the two
     /// logarithmically.
     float MatchWidthOrHeight() const { return m_MatchWidthOrHeight; }
-    void SetMatchWidthOrHeight(float match) { m_MatchWidthOrHeight = match; }
+    void SetMatchWidthOrHeight(float match)
+    {
+        m_MatchWidthOrHeight = match;
+        GetTransform().NoteChange(WatchedChanges::Kind::Structure);
+    }
     ScreenMatchMode MatchMode() const { return m_ScreenMatchMode; }
-    void SetMatchMode(ScreenMatchMode mode) { m_ScreenMatchMode = mode; }
+    void SetMatchMode(ScreenMatchMode mode)
+    {
+        m_ScreenMatchMode = mode;
+        GetTransform().NoteChange(WatchedChanges::Kind::Structure);
+    }
 
     /// Screen pixels per canvas unit, as of the last layout pass.
     float ScaleFactor() const { return m_ScaleFactor; }
@@ -61,6 +78,9 @@ public:
     /// Fits the canvas to the screen, then places every rectangle below it, parents first,
     /// running content size fitters and layout groups on the way.
     void UpdateLayout();
+    /// The same for what changed since the WatchedChanges revision `since`, when a pass laid
+    /// everything out at that revision (the event system's layout phase); 0 lays out everything.
+    void UpdateLayoutSince(std::uint64_t since);
     /// The topmost raycast-target graphic under a screen point (pixels), or null.
     Graphic* Raycast(glm::vec2 screenPoint) const;
     /// Every raycast-target graphic under a screen point, topmost first.

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Transform.h"
 #include "engine/ui/RectFitter.h"
 
 namespace engine
@@ -16,7 +17,11 @@ class ColumnFitter final : public RectFitter
 public:
     /// Width over height at which the column stops growing wider.
     float MaxAspect() const { return m_MaxAspect; }
-    void SetMaxAspect(float aspect) { m_MaxAspect = aspect; }
+    void SetMaxAspect(float aspect)
+    {
+        m_MaxAspect = aspect;
+        GetTransform().NoteChange(WatchedChanges::Kind::Content);
+    }
 
     void Fit() override;
 

@@ -1,4 +1,5 @@
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/LayoutUtility.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiComponent.h"
@@ -19,6 +20,7 @@ void ContentSizeFitter::SetFit(FitMode horizontal, FitMode vertical)
 {
     m_HorizontalFit = horizontal;
     m_VerticalFit = vertical;
+    GetTransform().NoteChange(WatchedChanges::Kind::Content);
 }
 
 void ContentSizeFitter::Fit()

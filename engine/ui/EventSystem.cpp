@@ -1,9 +1,12 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/UiComponent.h"
 #include <algorithm>
 
 namespace engine
@@ -26,6 +29,21 @@ Component* FindHandler(GameObject* from, std::uint32_t kinds)
             if (handler && (handler->HandledPointerEvents() & kinds)) return component.get();
         }
     return nullptr;
+}
+
+/// Whether a moved object may change what the pointer lands on: a shown raycast target or a mask
+/// on it or below it.
+bool TakesPointer(const Transform& transform)
+{
+    const GameObject& object = transform.GetGameObject();
+    if (!object.ActiveSelf() || object.IsDestroyRequested()) return false;
+    if (const Graphic* graphic = FindUiComponent<Graphic>(object);
+        graphic && graphic->IsEnabled() && graphic->RaycastTarget())
+        return true;
+    if (FindUiComponent<RectMask2D>(object)) return true;
+    for (const Transform* child : transform.Children())
+        if (TakesPointer(*child)) return true;
+    return false;
 }
 
 /// The handler behind a weak reference, if it still exists and is active and enabled.
@@ -62,11 +80,13 @@ void EventSystem::AddCanvas(Canvas& canvas)
 {
     if (std::find(m_Canvases.begin(), m_Canvases.end(), &canvas) == m_Canvases.end())
         m_Canvases.push_back(&canvas);
+    canvas.GetTransform().NoteChange(WatchedChanges::Kind::Structure);
 }
 
 void EventSystem::RemoveCanvas(Canvas& canvas)
 {
     std::erase(m_Canvases, &canvas);
+    canvas.GetTransform().NoteChange(WatchedChanges::Kind::Structure);
 }
 
 void EventSystem::SortCanvases() const
@@ -86,9 +106,18 @@ const std::vector<Canvas*>& EventSystem::Canvases() const
 
 void EventSystem::UpdateLayout()
 {
+    const glm::ivec2 screen(Screen::Width(), Screen::Height());
+    const std::uint64_t before = WatchedChanges::Revision();
+    if (before == m_LaidOutRevision && screen == m_LaidOutScreen) return;
     SortCanvases();
+    // What changed after the last pass began is laid out again: what it changed itself too, as
+    // it may have moved what an earlier part of it read (a fitter sized by children placed after
+    // it), so passes go on until one changes nothing.
+    const std::uint64_t since = screen == m_LaidOutScreen ? m_LaidOutRevision : 0;
     for (std::size_t i = 0; i < m_Canvases.size(); ++i)
-        m_Canvases[i]->UpdateLayout();
+        m_Canvases[i]->UpdateLayoutSince(since);
+    m_LaidOutRevision = before;
+    m_LaidOutScreen = screen;
 }
 
 Graphic* EventSystem::Raycast(glm::vec2 screenPoint) const
@@ -146,8 +175,33 @@ void EventSystem::Track(Pointer& pointer, glm::vec2 position, bool landed)
     pointer.Seen = true;
     pointer.Delta = landed ? glm::vec2(0.0f) : position - pointer.Position;
     pointer.Position = position;
+    // Still where it was, over a UI whose structure is as it was and where nothing that takes the
+    // pointer moved: over what it was over.
+    const std::uint64_t revision = WatchedChanges::Revision();
+    if (pointer.HitRevision != 0 && pointer.HitPosition == position &&
+        pointer.HitStructure == WatchedChanges::StructureRevision() && !HitsMovedSince(pointer.HitRevision))
+    {
+        pointer.HitRevision = revision;
+        return;
+    }
     Graphic* hit = Raycast(position);
     pointer.Over = hit ? &hit->GetGameObject() : nullptr;
+    pointer.HitPosition = position;
+    pointer.HitRevision = revision;
+    pointer.HitStructure = WatchedChanges::StructureRevision();
+    pointer.HoverRevision = 0;
+}
+
+bool EventSystem::HitsMovedSince(std::uint64_t revision)
+{
+    if (revision == WatchedChanges::Revision()) return false;
+    bool moved = false;
+    const bool known = WatchedChanges::ForEachMovedSince(revision,
+                                                         [&](const Transform& transform)
+                                                         {
+                                                             if (!moved) moved = TakesPointer(transform);
+                                                         });
+    return moved || !known;
 }
 
 void EventSystem::Process()
@@ -189,7 +243,16 @@ void EventSystem::Handle(Pointer& pointer, bool pressed, bool released, bool can
     const bool isTouch = pointer.Id != MousePointer;
     // A finger is over something only while it touches; the mouse always is.
     if (!isTouch || pressed || pointer.Pressed)
-        Hover(pointer, FindHandler(pointer.Over.Get(), PointerHandler::Enter | PointerHandler::Exit));
+    {
+        const std::uint64_t revision = WatchedChanges::StructureRevision();
+        if (pointer.HoverRevision != revision)
+        {
+            pointer.HoverFound =
+                FindHandler(pointer.Over.Get(), PointerHandler::Enter | PointerHandler::Exit);
+            pointer.HoverRevision = revision;
+        }
+        Hover(pointer, pointer.HoverFound.Get());
+    }
 
     PointerEvent event;
     event.PointerId = pointer.Id;

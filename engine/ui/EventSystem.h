@@ -20,6 +20,11 @@ class Graphic;
 /// tests the pointers against their raycast-target graphics, and sends press, release, click,
 /// enter, exit and drag events to the pointer handlers above the hit graphics.
 ///
+/// The layout and the hit tests depend only on the UI objects (every one has a watched
+/// Transform, see WatchedChanges) and the screen: a layout pass lays out again only what changed
+/// since the last one, and a pointer that stays where it was keeps what it was over until the
+/// UI's structure changes or something that takes the pointer moves.
+///
 /// Pointers: while any finger touches the screen, the touches are the pointers (by finger id)
 /// and the mouse only follows the primary finger; otherwise the mouse (-1) with its left button.
 /// Hits are found in the UiEvents phase of the frame, right after input is sampled and before any Update, so
@@ -47,7 +52,8 @@ public:
     /// Every raycast-target graphic under a screen point, topmost first.
     void RaycastAll(glm::vec2 screenPoint, std::vector<Graphic*>& out) const;
 
-    /// Lays out every canvas now (the frame does it twice by itself).
+    /// Lays out every canvas, unless nothing has changed since a pass that moved nothing (the
+    /// frame does it twice by itself).
     void UpdateLayout();
     /// Everything to draw this frame, in order, across all canvases.
     void CollectDrawList(std::vector<UiDrawItem>& out) const;
@@ -81,18 +87,31 @@ private:
         bool Pressed = false;
         bool Dragging = false;
         bool EligibleForClick = false;
+        /// Where, and at which WatchedChanges revision and structure, `Over` was found (0: never).
+        glm::vec2 HitPosition{0.0f};
+        std::uint64_t HitRevision = 0;
+        std::uint64_t HitStructure = 0;
+        /// The enter/exit handler above `Over`, and the structure it was found in (0: look
+        /// again, `Over` was found anew).
+        Ref<Component> HoverFound;
+        std::uint64_t HoverRevision = 0;
     };
 
     Pointer& FindOrAddPointer(int id);
     const Pointer* FindPointer(int id) const;
     /// Moves the pointer and finds what is under it; a press that lands elsewhere is no movement.
     void Track(Pointer& pointer, glm::vec2 position, bool landed);
+    /// Whether anything that takes the pointer may have moved after the revision.
+    static bool HitsMovedSince(std::uint64_t revision);
     void Handle(Pointer& pointer, bool pressed, bool released, bool cancelled);
     void Hover(Pointer& pointer, Component* handler);
     void Release(Pointer& pointer, bool cancelled);
     void SortCanvases() const;
 
     World& m_World;
+    /// The WatchedChanges revision at which the last layout pass began, and its screen.
+    std::uint64_t m_LaidOutRevision = 0;
+    glm::ivec2 m_LaidOutScreen{0};
     mutable std::vector<Canvas*> m_Canvases;
     std::vector<Pointer> m_Pointers;
     float m_DragThreshold = 10.0f;

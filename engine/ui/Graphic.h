@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Behaviour.h"
+#include "engine/core/Transform.h"
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
@@ -27,7 +28,11 @@ public:
     /// Whether pointer hits stop on this graphic (and count as "over UI"). Transparency does not
     /// matter: a clear image still takes hits.
     bool RaycastTarget() const { return m_RaycastTarget; }
-    void SetRaycastTarget(bool target) { m_RaycastTarget = target; }
+    void SetRaycastTarget(bool target)
+    {
+        m_RaycastTarget = target;
+        GetTransform().NoteChange(WatchedChanges::Kind::Structure);
+    }
 
     /// The object's RectTransform (added on first use when the object has none).
     RectTransform& GetRectTransform() const;

@@ -1,4 +1,5 @@
 #include "engine/ui/GridLayoutGroup.h"
+#include "engine/core/Transform.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/RectTransform.h"
 #include <algorithm>
@@ -30,6 +31,7 @@ void GridLayoutGroup::SetConstraint(Constraint constraint, int count)
 {
     m_Constraint = constraint;
     m_ConstraintCount = count;
+    GetTransform().NoteChange(WatchedChanges::Kind::Content);
 }
 
 int GridLayoutGroup::ColumnCount(int childCount) const

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Transform.h"
 #include "engine/ui/LayoutGroup.h"
 #include <glm/vec2.hpp>
 
@@ -19,9 +20,17 @@ public:
     };
 
     glm::vec2 CellSize() const { return m_CellSize; }
-    void SetCellSize(glm::vec2 size) { m_CellSize = size; }
+    void SetCellSize(glm::vec2 size)
+    {
+        m_CellSize = size;
+        GetTransform().NoteChange(WatchedChanges::Kind::Content);
+    }
     glm::vec2 Spacing() const { return m_Spacing; }
-    void SetSpacing(glm::vec2 spacing) { m_Spacing = spacing; }
+    void SetSpacing(glm::vec2 spacing)
+    {
+        m_Spacing = spacing;
+        GetTransform().NoteChange(WatchedChanges::Kind::Content);
+    }
     Constraint GetConstraint() const { return m_Constraint; }
     int ConstraintCount() const { return m_ConstraintCount; }
     void SetConstraint(Constraint constraint, int count = 2);

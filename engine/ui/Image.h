@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Transform.h"
 #include "engine/ui/Graphic.h"
 #include <algorithm>
 
@@ -13,7 +14,11 @@ class Image final : public Graphic
 {
 public:
     const Sprite* GetSprite() const { return m_Sprite; }
-    void SetSprite(const Sprite* sprite) { m_Sprite = sprite; }
+    void SetSprite(const Sprite* sprite)
+    {
+        m_Sprite = sprite;
+        GetTransform().NoteChange(WatchedChanges::Kind::Content);
+    }
     /// Fraction of the width drawn, from the left edge: 0 nothing, 1 all (the default).
     float FillAmount() const { return std::clamp(m_FillAmount, 0.0f, 1.0f); }
     void SetFillAmount(float amount);

@@ -1,4 +1,5 @@
 #include "engine/ui/LayoutElement.h"
+#include "engine/core/Transform.h"
 #include "engine/reflect/Reflect.h"
 
 namespace engine
@@ -17,6 +18,7 @@ void LayoutElement::SetPreferredSize(float width, float height)
 {
     m_PreferredWidth = width;
     m_PreferredHeight = height;
+    GetTransform().NoteChange(WatchedChanges::Kind::Content);
 }
 
 } // namespace engine

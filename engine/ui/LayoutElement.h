@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Behaviour.h"
+#include "engine/core/Transform.h"
 
 namespace engine
 {
@@ -13,7 +14,11 @@ class LayoutElement final : public Behaviour
 public:
     /// Left where it is by layout groups, and left out of their sizes.
     bool IgnoreLayout() const { return m_IgnoreLayout; }
-    void SetIgnoreLayout(bool ignore) { m_IgnoreLayout = ignore; }
+    void SetIgnoreLayout(bool ignore)
+    {
+        m_IgnoreLayout = ignore;
+        GetTransform().NoteChange(WatchedChanges::Kind::Content);
+    }
     /// Negative means "not set": the object's own content decides.
     float PreferredWidth() const { return m_PreferredWidth; }
     float PreferredHeight() const { return m_PreferredHeight; }

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Behaviour.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/RectOffset.h"
 #include "engine/ui/TextAnchor.h"
@@ -18,10 +19,18 @@ class LayoutGroup : public Behaviour
 {
 public:
     const RectOffset& Padding() const { return m_Padding; }
-    void SetPadding(const RectOffset& padding) { m_Padding = padding; }
+    void SetPadding(const RectOffset& padding)
+    {
+        m_Padding = padding;
+        GetTransform().NoteChange(WatchedChanges::Kind::Content);
+    }
     /// Where the children sit in the space when they do not fill it.
     TextAnchor ChildAlignment() const { return m_ChildAlignment; }
-    void SetChildAlignment(TextAnchor alignment) { m_ChildAlignment = alignment; }
+    void SetChildAlignment(TextAnchor alignment)
+    {
+        m_ChildAlignment = alignment;
+        GetTransform().NoteChange(WatchedChanges::Kind::Content);
+    }
 
     /// Sizes and places the children.
     virtual void Arrange() = 0;

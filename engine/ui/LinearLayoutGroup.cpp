@@ -1,4 +1,5 @@
 #include "engine/ui/LinearLayoutGroup.h"
+#include "engine/core/Transform.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/LayoutUtility.h"
 #include "engine/ui/RectTransform.h"
@@ -23,12 +24,14 @@ void LinearLayoutGroup::SetChildControlSize(bool width, bool height)
 {
     m_ControlWidth = width;
     m_ControlHeight = height;
+    GetTransform().NoteChange(WatchedChanges::Kind::Content);
 }
 
 void LinearLayoutGroup::SetChildForceExpand(bool width, bool height)
 {
     m_ForceExpandWidth = width;
     m_ForceExpandHeight = height;
+    GetTransform().NoteChange(WatchedChanges::Kind::Content);
 }
 
 float LinearLayoutGroup::ChildSize(const RectTransform& child, int axis) const

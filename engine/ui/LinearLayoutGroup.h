@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Transform.h"
 #include "engine/ui/LayoutGroup.h"
 
 namespace engine
@@ -12,7 +13,11 @@ class LinearLayoutGroup : public LayoutGroup
 {
 public:
     float Spacing() const { return m_Spacing; }
-    void SetSpacing(float spacing) { m_Spacing = spacing; }
+    void SetSpacing(float spacing)
+    {
+        m_Spacing = spacing;
+        GetTransform().NoteChange(WatchedChanges::Kind::Content);
+    }
     bool ChildControlWidth() const { return m_ControlWidth; }
     bool ChildControlHeight() const { return m_ControlHeight; }
     bool ChildForceExpandWidth() const { return m_ForceExpandWidth; }

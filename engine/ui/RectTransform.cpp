@@ -68,6 +68,8 @@ void RectTransform::SetAnchorMax(glm::vec2 anchor)
 void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max)
 {
     AdoptTransformMove();
+    if (min != m_AnchorMin.Value || max != m_AnchorMax.Value)
+        GetTransform().NoteChange(WatchedChanges::Kind::Moved);
     m_AnchorMin.Value = min;
     m_AnchorMax.Value = max;
     Refresh();
@@ -197,7 +199,10 @@ void RectTransform::Refresh()
         return;
     }
     AdoptTransformMove();
+    const glm::vec2 oldSize = m_Size;
     Measure();
+    // What lies inside is placed by the size: a new one is a change to lay out.
+    if (m_Size != oldSize) transform.NoteChange(WatchedChanges::Kind::Moved);
     const glm::vec2 target = m_AnchorReference + m_AnchoredPosition.Value;
     const glm::vec3 local = transform.LocalPosition();
     // Writing only real changes keeps the Transform's version steady while nothing moves.
@@ -227,6 +232,9 @@ void RectTransform::Measure()
 
 void RectTransform::Awake()
 {
+    // The layout and hit tests run again only when a UI object has changed.
+    GetTransform().SetWatched(true);
+    GetTransform().NoteChange(WatchedChanges::Kind::Structure);
     // Not placed yet means no field was authored: the object stays where its Transform is (put
     // there by code, or by Instantiate at a position), as when a plain object becomes a UI one.
     if (!m_Placed && !m_DrivenByCanvas)
@@ -242,6 +250,7 @@ void RectTransform::Awake()
 void RectTransform::SetDrivenSize(glm::vec2 size)
 {
     const bool resized = !m_DrivenByCanvas || size != m_Size;
+    if (resized) GetTransform().NoteChange(WatchedChanges::Kind::Moved);
     m_DrivenByCanvas = true;
     m_Size = size;
     Refresh();
@@ -253,6 +262,7 @@ void RectTransform::Apply(AuthoredVector& field, glm::vec2 value, bool movesChil
     AdoptTransformMove();
     if (field.Value == value && m_Placed) return;
     field.Value = value;
+    GetTransform().NoteChange(WatchedChanges::Kind::Moved);
     Refresh();
     if (movesChildren) RefreshChildren();
 }

@@ -1,4 +1,5 @@
 #include "engine/ui/TextLabel.h"
+#include "engine/core/Transform.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
@@ -26,47 +27,54 @@ TextLabel::TextLabel()
     m_RaycastTarget = false;
 }
 
+void TextLabel::Changed()
+{
+    ++m_Version;
+    // Fitters and layout groups size the label by its text.
+    GetTransform().NoteChange(WatchedChanges::Kind::Content);
+}
+
 void TextLabel::SetText(std::string_view text)
 {
     if (text == m_Text) return;
     m_Text = text;
-    ++m_Version;
+    Changed();
 }
 
 void TextLabel::SetFontSize(float size)
 {
     m_FontSize = std::max(size, 0.0f);
-    ++m_Version;
+    Changed();
 }
 
 void TextLabel::SetMinFontSize(float size)
 {
     m_MinFontSize = std::max(size, 0.0f);
-    ++m_Version;
+    Changed();
 }
 
 void TextLabel::SetAlignment(TextAnchor alignment)
 {
     m_Alignment = alignment;
-    ++m_Version;
+    Changed();
 }
 
 void TextLabel::SetBold(bool bold)
 {
     m_Bold = bold;
-    ++m_Version;
+    Changed();
 }
 
 void TextLabel::SetWrap(bool wrap)
 {
     m_Wrap = wrap;
-    ++m_Version;
+    Changed();
 }
 
 void TextLabel::SetLineSpacing(float spacing)
 {
     m_LineSpacing = spacing;
-    ++m_Version;
+    Changed();
 }
 
 const Font& TextLabel::GetFont() const

@@ -50,6 +50,8 @@ public:
     static void Reflect(TypeBuilder<TextLabel>& t);
 
 private:
+    /// A new version of what the label shows.
+    void Changed();
     void Build(TextLayout& layout, glm::vec2 rectMin, glm::vec2 rectSize, float fontSize) const;
     void AddLine(TextLayout& layout, std::size_t begin, std::size_t end, float fontSize) const;
 

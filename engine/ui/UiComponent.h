@@ -13,9 +13,10 @@ namespace engine
 template <class T> T* FindUiComponent(const GameObject& object)
 {
     static const TypeInfo* const type = TypeRegistry::Of<T>();
+    static const std::size_t slot = GameObject::ReserveQuickSlot();
     if (!type) return object.GetComponent<T>();
     constexpr auto matches = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
-    return static_cast<T*>(object.FindRegistered(*type, +matches));
+    return static_cast<T*>(object.FindQuick(slot, *type, +matches));
 }
 
 } // namespace engine

@@ -30,6 +30,11 @@ void LineDrawer::OnDisable()
     DestroyBrush();
 }
 
+void LineDrawer::OnDestroy()
+{
+    if (engine::LineRenderer* spare = m_SpareBrush.Get()) GetWorld().Destroy(spare->GetGameObject());
+}
+
 void LineDrawer::Draw()
 {
     if (engine::Input::GetMouseButtonDown(0)) CreateBrush();
@@ -48,11 +53,10 @@ void LineDrawer::Draw()
 
     if (!engine::Input::GetMouseButtonUp(0)) return;
     const int count = line->PositionCount();
-    std::vector<glm::vec3> path;
-    path.reserve(static_cast<std::size_t>(count));
+    m_Path.clear();
     for (int i = 0; i < count; ++i)
-        path.push_back(line->GetPosition(i));
-    m_OnDrawCompleted.Invoke(path);
+        m_Path.push_back(line->GetPosition(i));
+    m_OnDrawCompleted.Invoke(m_Path);
     // A listener may already have disabled the drawer, which drops the brush itself.
     DestroyBrush();
 }
@@ -62,13 +66,21 @@ void LineDrawer::CreateBrush()
     // A second press while a stroke is live (a second finger) starts the stroke afresh.
     DestroyBrush();
     if (!m_LineRendererTemplate || !DrawingCamera()) return;
-    engine::GameObject* brush = m_LineRendererTemplate->Instantiate(GetWorld());
-    if (!brush) return;
-    m_LineRenderer = brush->GetComponentInChildren<engine::LineRenderer>();
-    if (!m_LineRenderer)
+    if (engine::LineRenderer* spare = m_SpareBrush.Get(); spare && !spare->GetGameObject().ActiveSelf())
     {
-        GetWorld().Destroy(*brush);
-        return;
+        spare->GetGameObject().SetActive(true);
+        m_LineRenderer = spare;
+    }
+    else
+    {
+        engine::GameObject* brush = m_LineRendererTemplate->Instantiate(GetWorld());
+        if (!brush) return;
+        m_LineRenderer = brush->GetComponentInChildren<engine::LineRenderer>();
+        if (!m_LineRenderer)
+        {
+            GetWorld().Destroy(*brush);
+            return;
+        }
     }
     m_LineRenderer->SetPositionCount(0);
     m_LastPosition = GetPosition();
@@ -106,9 +118,14 @@ void LineDrawer::AddPoint(const glm::vec3& position)
 
 void LineDrawer::DestroyBrush()
 {
-    if (!m_LineRenderer) return;
-    GetWorld().Destroy(m_LineRenderer->GetGameObject());
-    // The object lives on until the end of the frame, but the stroke is over now.
+    engine::LineRenderer* line = m_LineRenderer.Get();
+    if (!line) return;
+    // The line shows until the end of the frame, but the stroke is over now. Of two brushes at
+    // once (a press while one is still on its way out), one is kept.
+    if (engine::LineRenderer* spare = m_SpareBrush.Get(); spare && spare != line)
+        GetWorld().Destroy(spare->GetGameObject());
+    GetWorld().DeactivateAtEndOfFrame(line->GetGameObject());
+    m_SpareBrush = line;
     m_LineRenderer = nullptr;
 }
 

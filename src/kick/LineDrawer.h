@@ -17,6 +17,8 @@ class Template;
 /// Records one stroke of the primary pointer as world points on a plane 5 units ahead of the
 /// camera, square to its view, shows it with a brush line while it is drawn and hands the finished
 /// stroke to its listeners. Being enabled is its only gate: it knows nothing of the game's stages.
+/// A finished stroke's brush is put away at the end of the frame and shows the next stroke: a
+/// stroke builds nothing after the first.
 class LineDrawer : public engine::Behaviour
 {
 public:
@@ -38,6 +40,7 @@ public:
     void Update() override;
     /// Drops an unfinished stroke, so that a press made before the next enabling never reports.
     void OnDisable() override;
+    void OnDestroy() override;
 
     static void Reflect(engine::TypeBuilder<LineDrawer>& type);
 
@@ -57,5 +60,9 @@ private:
     const engine::Template* m_LineRendererTemplate = nullptr;
     /// The brush of the live stroke; its point list is the stroke's only storage.
     engine::Ref<engine::LineRenderer> m_LineRenderer;
+    /// A finished stroke's brush, put away for the next stroke.
+    engine::Ref<engine::LineRenderer> m_SpareBrush;
+    /// The finished stroke handed to the listeners, kept for its room.
+    std::vector<glm::vec3> m_Path;
     glm::vec3 m_LastPosition{0.0f};
 };

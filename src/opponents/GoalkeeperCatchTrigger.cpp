@@ -18,16 +18,26 @@ void GoalkeeperCatchTrigger::Awake()
     m_Character = GetComponentInParent<NpcCharacter>();
 }
 
+engine::Transform* GoalkeeperCatchTrigger::Hand() const
+{
+    NpcCharacter* character = m_Character.Get();
+    AnimatorMonitor* monitor = character ? character->AnimatorMonitor() : nullptr;
+    engine::Animator* animator = monitor ? monitor->Animator() : nullptr;
+    return animator ? animator->GetBoneTransform(engine::HumanBodyBones::RightHand) : nullptr;
+}
+
+void GoalkeeperCatchTrigger::Start()
+{
+    // The catch happens in the middle of play: the hand has room for the ball from the start.
+    if (engine::Transform* hand = Hand()) hand->ReserveChildren(1);
+}
+
 void GoalkeeperCatchTrigger::OnTriggerEnter(engine::Collider& other)
 {
     // The ball's colliders may sit below the object that carries `Ball`.
     Ball* ball = other.GetComponentInParent<Ball>();
     if (!ball) return;
-    NpcCharacter* character = m_Character.Get();
-    AnimatorMonitor* monitor = character ? character->AnimatorMonitor() : nullptr;
-    engine::Animator* animator = monitor ? monitor->Animator() : nullptr;
-    engine::Transform* hand =
-        animator ? animator->GetBoneTransform(engine::HumanBodyBones::RightHand) : nullptr;
+    engine::Transform* hand = Hand();
     if (!hand) return;
 
     ball->SetRigidbodyActive(false);

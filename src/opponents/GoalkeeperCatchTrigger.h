@@ -4,6 +4,10 @@
 #include "engine/reflect/Reflect.h"
 
 class NpcCharacter;
+namespace engine
+{
+class Transform;
+}
 
 /// The keeper's hands, as far as the ball is concerned: sits on the hips bone's trigger and takes a
 /// ball that enters it into the keeper's right hand. A catch reports nothing; the shot is lost
@@ -15,10 +19,14 @@ public:
     NpcCharacter* Character() const { return m_Character.Get(); }
 
     void Awake() override;
+    void Start() override;
     void OnTriggerEnter(engine::Collider& other) override;
 
     static void Reflect(engine::TypeBuilder<GoalkeeperCatchTrigger>& type);
 
 private:
+    /// The keeper's right hand, which takes the ball; null before the keeper's animator is known.
+    engine::Transform* Hand() const;
+
     engine::Ref<NpcCharacter> m_Character;
 };

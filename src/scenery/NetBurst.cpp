@@ -37,6 +37,29 @@ void NetBurst::Awake()
     eventbus::EventHandler::Subscribe(Events::OnShotAnswer, this, &NetBurst::OnShotAnswer);
 }
 
+void NetBurst::Start()
+{
+    MakePieces();
+}
+
+void NetBurst::MakePieces()
+{
+    std::erase_if(m_Made, [](const engine::Ref<engine::GameObject>& piece) { return !piece.Get(); });
+    engine::World& world = GetWorld();
+    m_Made.reserve(static_cast<std::size_t>(std::max(m_Count, 0)));
+    m_Pieces.reserve(static_cast<std::size_t>(std::max(m_Count, 0)));
+    while (static_cast<int>(m_Made.size()) < m_Count)
+    {
+        engine::GameObject& object = world.CreateGameObject("Confetti", &GetTransform());
+        auto& renderer = object.AddComponent<engine::MeshRenderer>();
+        renderer.SetMesh(&engine::Primitives::Cube());
+        renderer.SetSharedMaterial(m_Material);
+        renderer.SetCastShadows(false);
+        object.SetActive(false);
+        m_Made.emplace_back(&object);
+    }
+}
+
 void NetBurst::OnDestroy()
 {
     eventbus::EventHandler::Unsubscribe(Events::OnShotAnswer, this, &NetBurst::OnShotAnswer);
@@ -58,16 +81,22 @@ float NetBurst::Unit()
 
 void NetBurst::Burst(const glm::vec3& where)
 {
-    engine::World& world = GetWorld();
+    // A burst before the last one has gone starts every piece again.
+    for (const Piece& piece : m_Pieces)
+        if (engine::GameObject* object = piece.Object.Get()) object->SetActive(false);
+    m_Pieces.clear();
+    MakePieces();
     for (int i = 0; i < m_Count; ++i)
     {
-        engine::GameObject& object = world.CreateGameObject("Confetti", &GetTransform());
+        engine::GameObject* made = m_Made[static_cast<std::size_t>(i)].Get();
+        if (!made) continue;
+        engine::GameObject& object = *made;
         object.GetTransform().SetPosition(where);
-        auto& renderer = object.AddComponent<engine::MeshRenderer>();
-        renderer.SetMesh(&engine::Primitives::Cube());
-        renderer.SetSharedMaterial(m_Material);
-        renderer.SetCastShadows(false);
-        if (!m_Colors.empty()) renderer.SetColor(m_Colors[static_cast<std::size_t>(i) % m_Colors.size()]);
+        object.GetTransform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        object.SetActive(true);
+        auto* renderer = object.GetComponent<engine::MeshRenderer>();
+        if (renderer && !m_Colors.empty())
+            renderer->SetColor(m_Colors[static_cast<std::size_t>(i) % m_Colors.size()]);
         // Out of the net towards the pitch and up, in a wide fan.
         const float across = (Unit() * 2.0f - 1.0f) * 0.9f;
         const float up = 0.55f + 0.6f * Unit();
@@ -103,7 +132,7 @@ void NetBurst::Update()
         // Shrinks away over the last third of its life.
         const float left = std::clamp((piece.Life - piece.Age) / (piece.Life * 0.35f), 0.0f, 1.0f);
         transform.SetLocalScale(glm::vec3(piece.Size, piece.Size * 0.7f, piece.Size * 0.12f) * left);
-        if (piece.Age >= piece.Life) GetWorld().Destroy(*object);
+        if (piece.Age >= piece.Life) object->SetActive(false);
     }
     std::erase_if(m_Pieces, [](const Piece& piece) { return !piece.Object || piece.Age >= piece.Life; });
 }

@@ -15,11 +15,13 @@ template <class T> class TypeBuilder;
 
 /// The net answers a goal: a burst of paper pieces from where the ball went in, thrown up and back
 /// towards the pitch, tumbling and drifting down as they shrink away. The pieces are its own
-/// children and it draws its own numbers, so the game's random stream is left as it was.
+/// children and it draws its own numbers, so the game's random stream is left as it was. The
+/// pieces are made when the net starts and put away when they go, so a goal builds nothing.
 class NetBurst : public engine::Behaviour
 {
 public:
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnDestroy() override;
 
@@ -42,6 +44,8 @@ private:
     };
 
     void OnShotAnswer(ShotAnswer answer, glm::vec3 where);
+    /// Makes pieces (inactive, under the net) until there are m_Count of them.
+    void MakePieces();
     float Unit();
 
     int m_Count = 40;
@@ -51,5 +55,7 @@ private:
     const engine::Material* m_Material = nullptr;
     std::vector<glm::vec4> m_Colors;
     std::vector<Piece> m_Pieces;
+    /// Every piece made, flying or put away.
+    std::vector<engine::Ref<engine::GameObject>> m_Made;
     std::uint32_t m_Seed = 0x2545F491u;
 };

@@ -48,7 +48,8 @@ void UIWinWindow::CreditCoin()
 
 namespace
 {
-/// A coin has landed: it is credited before it goes, and it goes only if nothing took it already.
+/// A coin has landed: it is credited, then put away until the next win (unless something took it
+/// already).
 struct CoinLanding
 {
     engine::Ref<engine::GameObject> Coin;
@@ -62,25 +63,44 @@ struct CoinLanding
         else
             Coins::Add(1);
         UIManager::PlayInterfaceSound(&SoundData::CoinSounds);
-        if (coin) coin->GetWorld().Destroy(*coin);
+        if (coin) coin->SetActive(false);
     }
 };
 } // namespace
 
-void UIWinWindow::AnimateCoins()
+engine::GameObject* UIWinWindow::TakeCoin(std::size_t index)
 {
-    if (!m_CoinTemplate || !m_CoinSpawnTransform || !m_Coins) return;
     engine::Transform& spawn = *m_CoinSpawnTransform;
-    // Read once: coins already in flight keep their target if the label moves.
-    const glm::vec3 target = m_Coins->GetTransform().Position();
-
+    // A coin made before that has landed (one still in flight flies on, and a new one takes
+    // this place in the shower).
+    if (index < m_MadeCoins.size())
+        if (engine::GameObject* coin = m_MadeCoins[index].Get();
+            coin && !coin->ActiveSelf() && coin->GetTransform().Parent() == &spawn)
+        {
+            coin->GetTransform().SetPositionAndRotation(spawn.Position(), glm::identity<glm::quat>());
+            coin->SetActive(true);
+            return coin;
+        }
     engine::Template::Placement placement;
     placement.Parent = &spawn;
     placement.Position = spawn.Position();
     placement.Rotation = glm::identity<glm::quat>();
+    engine::GameObject* coin = m_CoinTemplate->Instantiate(GetWorld(), placement);
+    if (coin && index < m_MadeCoins.size())
+        m_MadeCoins[index] = coin;
+    else if (coin)
+        m_MadeCoins.emplace_back(coin);
+    return coin;
+}
+
+void UIWinWindow::AnimateCoins()
+{
+    if (!m_CoinTemplate || !m_CoinSpawnTransform || !m_Coins) return;
+    // Read once: coins already in flight keep their target if the label moves.
+    const glm::vec3 target = m_Coins->GetTransform().Position();
     for (int i = 0; i < m_CoinAmount; ++i)
     {
-        engine::GameObject* coin = m_CoinTemplate->Instantiate(GetWorld(), placement);
+        engine::GameObject* coin = TakeCoin(static_cast<std::size_t>(i));
         if (!coin) continue;
         const float duration = engine::Random::Range(MinCoinFlight, MaxCoinFlight);
         engine::Tween::Move(coin->GetTransform(), target, duration)

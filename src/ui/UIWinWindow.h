@@ -1,16 +1,20 @@
 #pragma once
 #include "engine/core/Ref.h"
 #include "ui/UIFinishWindow.h"
+#include <vector>
 
 namespace engine
 {
+class GameObject;
 class Template;
 class Transform;
 } // namespace engine
 class UICoins;
 
 /// The window after a won level: it flies coins from its spawn point into the HUD's coin label,
-/// crediting one coin as each lands, and moves on to the next level when it closes itself.
+/// crediting one coin as each lands, and moves on to the next level when it closes itself. A coin
+/// that has landed is put away rather than destroyed, and flies again at the next win: opening
+/// the window builds nothing after the first time.
 class UIWinWindow : public UIFinishWindow
 {
 public:
@@ -29,6 +33,8 @@ public:
 
 private:
     void AnimateCoins();
+    /// A coin at the spawn point, ready to fly: the `index`-th one put away, else a new one.
+    engine::GameObject* TakeCoin(std::size_t index);
 
     /// Coins flown and credited per win.
     int m_CoinAmount = DefaultCoinAmount;
@@ -38,4 +44,6 @@ private:
     const engine::Template* m_CoinTemplate = nullptr;
     /// Where the coins appear, and their parent while they fly.
     engine::Ref<engine::Transform> m_CoinSpawnTransform;
+    /// Every coin made so far, in the order made (which is their order under the spawn point).
+    std::vector<engine::Ref<engine::GameObject>> m_MadeCoins;
 };

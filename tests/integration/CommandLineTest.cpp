@@ -22,6 +22,31 @@ TEST(CommandLineTest, TheSceneLoadsHeadlessAndACleanRunExitsZero)
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "prefs.sqlite3"));
 }
 
+// The start-up report is one line per run, at the first frame, whose phases add up to the total
+// it gives, then the time the end took after the last frame.
+TEST(CommandLineTest, TheStartupReportNamesEachPhaseAndTheEnd)
+{
+    const auto dir = ScratchFolder("startup");
+    const RunResult run =
+        RunGame("--headless --frames 30 --startup-report --data '" + (dir / "data").string() + "'", dir);
+    ASSERT_EQ(run.Status, 0) << run.Stderr;
+    const std::size_t at = run.Stderr.find("startup:");
+    ASSERT_NE(at, std::string::npos) << run.Stderr;
+    EXPECT_EQ(run.Stderr.find("startup:", at + 1), std::string::npos) << "one report a run";
+    const std::string line = run.Stderr.substr(at, run.Stderr.find('\n', at) - at);
+    double sum = 0.0;
+    for (const char* phase : {"command line ", "application ", "content and scene ", "first frame "})
+    {
+        const std::size_t p = line.find(phase);
+        ASSERT_NE(p, std::string::npos) << phase << " missing from: " << line;
+        sum += std::stod(line.substr(p + std::string(phase).size()));
+    }
+    const std::size_t shown = line.find("first frame shown ");
+    ASSERT_NE(shown, std::string::npos) << line;
+    EXPECT_NEAR(std::stod(line.substr(shown + 18)), sum, 0.5) << line;
+    EXPECT_NE(run.Stderr.find("shutdown: "), std::string::npos) << run.Stderr;
+}
+
 // --fps 30 plays two seconds of game time in 60 frames, and --trace-poses writes where the
 // footballer and the ball are every quarter second of it.
 TEST(CommandLineTest, FramesPerSecondAndThePoseTrace)

@@ -240,6 +240,10 @@ struct GlRenderer::State
 
     // Per-camera values.
     glm::mat4 ViewProjection{1.0f};
+    /// The fences put after each of the last two frames, oldest at NextFence.
+    std::array<GLsync, 2> FrameFences{};
+    std::size_t NextFence = 0;
+
     glm::vec3 CameraPosition{0.0f};
     glm::vec4 Fog{0.0f};
     glm::vec3 FogColor{0.0f};
@@ -316,6 +320,8 @@ struct GlRenderer::State
 
     ~State()
     {
+        for (GLsync& fence : FrameFences)
+            if (fence) glDeleteSync(fence);
         for (auto& [serial, mesh] : Meshes)
         {
             glDeleteVertexArrays(1, &mesh.Vao);
@@ -1035,7 +1041,29 @@ GlRenderer::~GlRenderer() = default;
 
 void GlRenderer::Render(World& world)
 {
+    // A swap need not block (an offscreen or composited driver returns at once): without a wait
+    // the CPU would queue frame after frame, each holding its buffers, faster than the GPU draws
+    // them. Before drawing, wait for the frame two back to be done, so at most two are in flight.
+    // A browser paces frames itself, and WebGL allows no waiting on a fence: nothing to do there.
+#if !defined(__EMSCRIPTEN__)
+    GLsync& twoBack = m_State->FrameFences[m_State->NextFence];
+    if (twoBack)
+    {
+        // Tries of 100 ms (the timeout is in nanoseconds), ten at most: a GPU that takes more
+        // than a second over one frame is lost, and the game goes on rather than hang in here.
+        constexpr GLuint64 Timeout = 100'000'000;
+        GLenum status = GL_TIMEOUT_EXPIRED;
+        for (int tries = 0; tries < 10 && status == GL_TIMEOUT_EXPIRED; ++tries)
+            status = glClientWaitSync(twoBack, GL_SYNC_FLUSH_COMMANDS_BIT, Timeout);
+        glDeleteSync(twoBack);
+        twoBack = nullptr;
+    }
     m_State->Render(world);
+    twoBack = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    m_State->NextFence = (m_State->NextFence + 1) % m_State->FrameFences.size();
+#else
+    m_State->Render(world);
+#endif
 }
 
 void GlRenderer::Finish()

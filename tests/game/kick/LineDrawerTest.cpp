@@ -167,7 +167,7 @@ TEST_F(LineDrawerTest, DisablingMidStrokeDropsItSoItsReleaseReportsNothing)
     const engine::Ref<engine::GameObject> brushRef(brush);
     m_Drawer->SetEnabled(false);
     Frame();
-    EXPECT_FALSE(brushRef) << "the unfinished line is taken off the screen";
+    EXPECT_FALSE(brushRef && brushRef->ActiveInHierarchy()) << "the unfinished line is taken off the screen";
     m_Drawer->SetEnabled(true);
     Release();
     Frames(10);
@@ -175,18 +175,46 @@ TEST_F(LineDrawerTest, DisablingMidStrokeDropsItSoItsReleaseReportsNothing)
     EXPECT_TRUE(m_Completed.empty());
 }
 
-TEST_F(LineDrawerTest, EachStrokeHasABrushOfItsOwnThatIsGoneAfterTheFrameOfTheRelease)
+TEST_F(LineDrawerTest, AStrokesBrushShowsUntilTheEndOfTheFrameOfTheReleaseAndThenShowsTheNextStroke)
 {
     Press({0.3f, 0.7f});
-    Frame();
+    MoveTo({0.5f, 0.5f}, 10);
+    Frames(12);
     const engine::LineRenderer* line = m_Drawer->CurrentLine();
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->GetTransform().Parent(), nullptr) << "at the top of the scene";
     EXPECT_NEAR(line->StartWidth(), 0.04f, 1e-6f);
     EXPECT_LT(line->StartColor().w, 1.0f);
     const engine::Ref<engine::GameObject> brush(&line->GetGameObject());
+    const std::size_t objects = m_World.ObjectCount();
+
+    // Drawn in the frame of the release, gone from the next one on.
+    struct DrawWatch
+    {
+        engine::Ref<engine::GameObject> Brush;
+        bool Shown = false;
+        void OnRender() { Shown = Brush && Brush->ActiveInHierarchy(); }
+    } watch{brush};
+    m_World.Phase(engine::FramePhase::Render).Add({&watch, &DrawWatch::OnRender});
+    Release();
+    Frame();
+    m_World.Phase(engine::FramePhase::Render).Remove({&watch, &DrawWatch::OnRender});
+    Frame();
+    ASSERT_EQ(m_Completed.size(), 1u);
+    EXPECT_TRUE(watch.Shown) << "the finished stroke is drawn in the frame of its release";
+    EXPECT_EQ(m_Drawer->CurrentLine(), nullptr);
+    EXPECT_FALSE(brush && brush->ActiveInHierarchy());
+
+    // The next stroke is drawn with the same brush, from its own first point: nothing is built.
+    Press({0.6f, 0.4f});
+    Frame();
+    ASSERT_NE(m_Drawer->CurrentLine(), nullptr);
+    EXPECT_EQ(&m_Drawer->CurrentLine()->GetGameObject(), brush.Get());
+    EXPECT_TRUE(brush->ActiveInHierarchy());
+    EXPECT_EQ(m_Drawer->CurrentLine()->PositionCount(), 1);
+    EXPECT_EQ(m_World.ObjectCount(), objects);
     Release();
     Frames(2);
-    EXPECT_EQ(m_Completed.size(), 1u);
-    EXPECT_FALSE(brush);
+    ASSERT_EQ(m_Completed.size(), 2u);
+    EXPECT_EQ(m_Completed[1].size(), 1u);
 }

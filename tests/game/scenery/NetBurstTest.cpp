@@ -46,5 +46,14 @@ TEST(NetBurstTest, AGoalThrowsPaperUpAndOutOfTheNetThatFallsAndGoes)
     EXPECT_EQ(towardsThePitch, 40);
     Step(world, 3.0);
     EXPECT_EQ(burst.PieceCount(), 0u);
-    EXPECT_TRUE(burst.GetTransform().Children().empty()) << "every piece gone";
+    for (const engine::Transform* piece : burst.GetTransform().Children())
+        EXPECT_FALSE(piece->GetGameObject().ActiveSelf()) << "every piece gone";
+
+    // The next goal throws the same pieces again: nothing more is made.
+    eventbus::EventHandler::Execute(Events::OnShotAnswer, ShotAnswer::Goal, net);
+    EXPECT_EQ(burst.PieceCount(), 40u);
+    EXPECT_EQ(burst.GetTransform().Children().size(), 40u);
+    Step(world, 0.1);
+    for (const engine::Transform* piece : burst.GetTransform().Children())
+        EXPECT_TRUE(piece->GetGameObject().ActiveSelf());
 }

@@ -2,6 +2,7 @@
 #include "economy/Coins.h"
 #include "game/SaveManager.h"
 #include "ui/UIManager.h"
+#include "ui/UIWinWindow.h"
 #include <glm/geometric.hpp>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ struct Landings
         Times.push_back(World->GetClock().Time);
         int onTarget = 0;
         for (const engine::Transform* coin : Spawn->Children())
-            if (!coin->GetGameObject().IsDestroyRequested() &&
+            if (coin->GetGameObject().ActiveSelf() && !coin->GetGameObject().IsDestroyRequested() &&
                 glm::distance(coin->Position(), Target->Position()) < 1e-3f)
                 ++onTarget;
         CoinsOffTarget += onTarget == 0 ? 1 : 0;
@@ -105,7 +106,10 @@ TEST_P(UIWinWindowTest, CoinsLandOneByOneThenTheWindowClosesAndTheNextLevelFollo
         EXPECT_GE(t - opened, 0.5 - 2 * FrameTime);
         EXPECT_LE(t - opened, 1.75 + 2 * FrameTime);
     }
-    EXPECT_EQ(Find("WinWindow/Panel/CoinSpawn").GetTransform().ChildCount(), 0u);
+    std::size_t shown = 0;
+    for (const engine::Transform* coin : landings.Spawn->Children())
+        if (coin->GetGameObject().ActiveSelf()) ++shown;
+    EXPECT_EQ(shown, 0u) << "every coin is off the screen once it has landed";
 
     EXPECT_EQ(spawns.Count, 1);
     EXPECT_EQ(SaveManager::SavedLevel(), 2);
@@ -117,6 +121,34 @@ TEST_P(UIWinWindowTest, CoinsLandOneByOneThenTheWindowClosesAndTheNextLevelFollo
 INSTANTIATE_TEST_SUITE_P(CoinAmounts, UIWinWindowTest, ::testing::Values(25, 0),
                          [](const ::testing::TestParamInfo<int>& info)
                          { return "Coins" + std::to_string(info.param); });
+
+TEST_F(UIFinishWindowTest, ASecondWinFliesTheCoinsOfTheFirstAgainAndBuildsNothing)
+{
+    Coins::SetValue(0);
+    SpawnCanvas();
+    Frame();
+    const engine::Transform& spawn = Find("WinWindow/Panel/CoinSpawn").GetTransform();
+    std::vector<engine::Transform*> firstCoins;
+    for (int win = 1; win <= 2; ++win)
+    {
+        SCOPED_TRACE(win);
+        m_Game->OnGoalResult(true);
+        StepUntil("WinWindow", true);
+        EXPECT_EQ(spawn.ChildCount(), static_cast<std::size_t>(UIWinWindow::DefaultCoinAmount));
+        for (const engine::Transform* coin : spawn.Children())
+        {
+            EXPECT_TRUE(coin->GetGameObject().ActiveSelf());
+            EXPECT_LT(glm::distance(coin->Position(), spawn.Position()), 5.0f)
+                << "every coin starts from the spawn point";
+        }
+        if (win == 1)
+            firstCoins = spawn.Children();
+        else
+            EXPECT_EQ(spawn.Children(), firstCoins) << "the same coins, in the same order";
+        StepUntil("WinWindow", false);
+        EXPECT_EQ(Coins::Value(), UIWinWindow::DefaultCoinAmount * win);
+    }
+}
 
 TEST_F(UIFinishWindowTest, TheLoseWindowClosesItselfAndTheSameLevelIsPlayedAgain)
 {
