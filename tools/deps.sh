@@ -22,8 +22,12 @@ goalrush_missing_packages() {
 }
 
 goalrush_ensure_packages() {
-  local missing
-  missing=$(goalrush_missing_packages)
+  goalrush_apt_install $(goalrush_missing_packages)
+}
+
+# Installs the named packages (none: nothing to do). Without root, prints the line to run and fails.
+goalrush_apt_install() {
+  local missing="$*"
   [ -z "$missing" ] && return 0
   if [ "$(id -u)" -ne 0 ]; then
     echo "goalrush needs these Debian packages; install them with:" >&2
@@ -32,8 +36,11 @@ goalrush_ensure_packages() {
   fi
   echo "installing: $missing" >&2
   # A fresh machine's package lists may be stale or empty: refresh them once first.
-  apt-get update -qq || return 1
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null || return 1
+  if [ -z "${GOALRUSH_APT_UPDATED:-}" ]; then
+    apt-get update -qq || return 1
+    GOALRUSH_APT_UPDATED=1
+  fi
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ${GOALRUSH_APT_OPTIONS:-} $missing >/dev/null || return 1
 }
 
 goalrush_build() {

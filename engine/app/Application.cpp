@@ -1,4 +1,5 @@
 #include "engine/app/Application.h"
+#include "engine/app/Platform.h"
 #include "engine/app/Settings.h"
 #include "engine/app/Startup.h"
 #include "engine/app/Window.h"
@@ -7,7 +8,6 @@
 #include "engine/assets/Template.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/NullAudioDevice.h"
-#include "engine/audio/SdlMixerAudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
@@ -15,13 +15,11 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSettings.h"
 #include "engine/input/ScriptedInputSource.h"
-#include "engine/input/SdlInputSource.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/reflect/ContentError.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/Renderer.h"
-#include <SDL2/SDL.h>
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -139,16 +137,16 @@ void Application::Start()
     if (m_Options.Headless)
         AudioDevice::Set(nullptr);
     else
-        AudioDevice::Set(SdlMixerAudioDevice::Open());
+        AudioDevice::Set(Platform::OpenAudioDevice());
     Input::Reset();
     Input::Configure(InputSettingsFromContent());
     if (!m_Options.InputFile.empty())
         Input::SetSource(ScriptedInputSource::FromFile(m_Options.InputFile));
     else if (Interactive())
     {
-        auto sdl = std::make_unique<SdlInputSource>();
-        m_SdlInput = sdl.get();
-        Input::SetSource(std::move(sdl));
+        std::unique_ptr<InputSource> input = m_Window->CreateInputSource();
+        m_WindowInput = input.get();
+        Input::SetSource(std::move(input));
     }
     if (m_Options.ScreenSize && !Interactive())
         Screen::SetSize(m_Options.ScreenSize->x, m_Options.ScreenSize->y);
@@ -253,59 +251,47 @@ void Application::Back()
         Quit();
 }
 
+namespace
+{
+/// Applies what the window reports to the screen, the world and the application.
+class FrameEvents final : public WindowListener
+{
+public:
+    FrameEvents(World& world, bool& quitRequested) : m_World(world), m_QuitRequested(quitRequested) {}
+
+    void OnQuit() override { m_QuitRequested = true; }
+    // The canvases and cameras read the screen each frame, so the layout follows in the frame
+    // that this event starts.
+    void OnResized(glm::ivec2 drawable) override { Screen::SetSize(drawable.x, drawable.y); }
+    void OnFocus(bool focused) override { m_World.NotifyFocus(focused); }
+    void OnBack() override { Application::Back(); }
+
+private:
+    World& m_World;
+    bool& m_QuitRequested;
+};
+} // namespace
+
 void Application::PumpEvents()
 {
-    SDL_Event event;
-    while (SDL_PollEvent(&event))
-    {
-        switch (event.type)
-        {
-        case SDL_QUIT:
-            m_QuitRequested = true;
-            break;
-        case SDL_WINDOWEVENT:
-            // The canvases and cameras read the screen each frame, so the layout follows in the
-            // frame that this event starts.
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                FollowWindowSize();
-            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-                m_World->NotifyFocus(true);
-            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                m_World->NotifyFocus(false);
-            break;
-        case SDL_KEYDOWN:
-            if (event.key.repeat) break;
-            if (event.key.keysym.sym == SDLK_F11) m_Window->ToggleFullscreen();
-            // Escape and the back key go through the input like any key (see CheckBack), unless
-            // something else has taken over the input (a bot plays in the window).
-            else if ((event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) &&
-                     !LiveSdlInput())
-                Back();
-            break;
-        default:
-            break;
-        }
-        if (SdlInputSource* sdl = LiveSdlInput()) sdl->Feed(event);
-    }
+    FrameEvents events(*m_World, m_QuitRequested);
+    // Escape and the back key go through the input like any key (see CheckBack), unless something
+    // else has taken over the input (a bot plays in the window): then the window reports them.
+    m_Window->PumpEvents(events, LiveWindowInput() != nullptr);
 }
 
 void Application::FollowWindowSize()
 {
     const glm::ivec2 drawable = m_Window->DrawableSize();
     Screen::SetSize(drawable.x, drawable.y);
-    if (SdlInputSource* sdl = LiveSdlInput())
-    {
-        const glm::ivec2 units = m_Window->WindowSize();
-        sdl->SetWindowSize(units == drawable ? 0 : units.x, units == drawable ? 0 : units.y);
-    }
 }
 
-SdlInputSource* Application::LiveSdlInput()
+InputSource* Application::LiveWindowInput()
 {
     // Something else may have taken over the pointer since (the autoplayer's scripted source),
-    // and the SDL source went with the swap.
-    if (m_SdlInput && Input::Source() != m_SdlInput) m_SdlInput = nullptr;
-    return m_SdlInput;
+    // and the window's source went with the swap.
+    if (m_WindowInput && Input::Source() != m_WindowInput) m_WindowInput = nullptr;
+    return m_WindowInput;
 }
 
 void Application::Pace()
@@ -336,10 +322,10 @@ void Application::Shutdown()
     m_World.reset();
     // GL objects go while their context is still there.
     m_Renderer.reset();
-    if (m_SdlInput)
+    if (LiveWindowInput())
     {
         Input::SetSource(nullptr);
-        m_SdlInput = nullptr;
+        m_WindowInput = nullptr;
     }
     m_Assets.reset();
     AudioDevice::Set(nullptr);

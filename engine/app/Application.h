@@ -14,7 +14,7 @@ namespace engine
 class World;
 class AssetDatabase;
 class Renderer;
-class SdlInputSource;
+class InputSource;
 class Window;
 
 /// How the game was asked to run (the command line fills it in).
@@ -66,8 +66,8 @@ public:
     const ApplicationOptions& Options() const { return m_Options; }
 
     /// Gives the run a window (before Start). An on-screen window makes the run interactive:
-    /// frames advance in real time, paced to the target frame rate, SDL's mouse, touch and keys
-    /// become the input unless a scripted timeline is given, and every frame is shown. An
+    /// frames advance in real time, paced to the target frame rate, the window's mouse, touch and
+    /// keys become the input unless a scripted timeline is given, and every frame is shown. An
     /// offscreen window keeps the fixed frame time of headless runs.
     void AttachWindow(std::unique_ptr<Window> window);
     Window* GetWindow() const { return m_Window.get(); }
@@ -110,9 +110,10 @@ private:
     double NextFrameTime();
     /// The Render phase: the frame drawn, and shown in an on-screen window.
     void Draw();
-    /// Hands SDL's events to the input source, the screen size, focus, F11 and Escape.
+    /// The window's events: input, the screen size, focus, and Escape while another source drives
+    /// the input.
     void PumpEvents();
-    /// The screen (and the mouse's scale on high-density displays) from the window's size now.
+    /// The screen from the window's size now.
     void FollowWindowSize();
     void CheckBack();
     /// Sleeps out the rest of the frame when vertical sync does not pace it.
@@ -121,9 +122,9 @@ private:
     ApplicationOptions m_Options;
     std::unique_ptr<Window> m_Window;
     std::unique_ptr<Renderer> m_Renderer;
-    /// The SDL input source while it is still the one in use, else null.
-    SdlInputSource* LiveSdlInput();
-    SdlInputSource* m_SdlInput = nullptr;
+    /// The window's input source while it is still the one in use, else null.
+    InputSource* LiveWindowInput();
+    InputSource* m_WindowInput = nullptr;
     std::chrono::steady_clock::time_point m_LastFrame{};
     std::chrono::steady_clock::time_point m_NextFrame{};
     std::unique_ptr<AssetDatabase> m_Assets;

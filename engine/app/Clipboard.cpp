@@ -1,5 +1,5 @@
 #include "engine/app/Clipboard.h"
-#include <SDL.h>
+#include "engine/app/Platform.h"
 
 namespace engine
 {
@@ -16,19 +16,12 @@ std::string& Kept()
 void Clipboard::SetText(std::string_view text)
 {
     Kept() = std::string(text);
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_SetClipboardText(Kept().c_str());
+    Platform::SetClipboardText(Kept());
 }
 
 std::string Clipboard::GetText()
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_HasClipboardText())
-        if (char* text = SDL_GetClipboardText())
-        {
-            std::string copy(text);
-            SDL_free(text);
-            return copy;
-        }
-    return Kept();
+    return Platform::ClipboardText().value_or(Kept());
 }
 
 } // namespace engine

@@ -5,8 +5,9 @@
 namespace engine
 {
 
-/// The system clipboard (SDL's) when a video subsystem is up; a clipboard of our own otherwise,
-/// so headless runs and tests read back what was copied.
+/// The system clipboard (SDL's on the desktop when a video subsystem is up, the browser's in a page)
+/// beside a copy of our own, so headless runs and tests read back what was copied (a page cannot
+/// read the browser's clipboard without asking the player).
 class Clipboard
 {
 public:

@@ -1,15 +1,11 @@
 #include "engine/app/OpenURL.h"
 #include "engine/app/Application.h"
+#include "engine/app/Platform.h"
 #include "engine/core/Log.h"
 #include <algorithm>
 #include <cctype>
 #include <optional>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-
-extern char** environ;
 
 namespace engine
 {
@@ -64,29 +60,6 @@ std::string Shown(std::string_view url)
     return std::string(url.substr(0, url.find_first_of("/?#", scheme + 3)));
 }
 
-bool Launch(const std::string& url)
-{
-    // The address is one argument of the opener: no shell ever sees it.
-    std::string program = "xdg-open";
-    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
-    pid_t child = 0;
-    const int error = posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ);
-    if (error != 0)
-    {
-        Log::Warning("OpenURL: cannot start xdg-open for " + Shown(url));
-        return false;
-    }
-    // xdg-open hands the address over and exits; reap it off the main thread so that it does
-    // not linger as a zombie and the frame does not wait on it.
-    std::thread(
-        [child]
-        {
-            int status = 0;
-            waitpid(child, &status, 0);
-        })
-        .detach();
-    return true;
-}
 } // namespace
 
 bool OpenURL::IsAllowed(std::string_view url)
@@ -105,7 +78,10 @@ bool OpenURL::Open(std::string_view url)
     const std::string address(url);
     state.Opened.push_back(address);
     const bool launches = state.Launches.value_or(Application::Current() && !Application::IsHeadless());
-    return launches ? Launch(address) : true;
+    if (!launches) return true;
+    if (Platform::OpenInBrowser(address)) return true;
+    Log::Warning("OpenURL: cannot start the system's opener for " + Shown(address));
+    return false;
 }
 
 const std::vector<std::string>& OpenURL::Opened()

@@ -8,9 +8,9 @@ namespace engine
 
 /// Opens an address in the system's browser or store application. Only http:, https: and the
 /// store's market: scheme are opened; anything else (file:, javascript:, a bare word, an address
-/// with control characters or spaces) is refused and logged. Windowed runs start the system's
-/// opener (xdg-open) directly, with the address as its one argument and no shell; headless runs
-/// and tests only record the address.
+/// with control characters or spaces) is refused and logged. Windowed runs hand the address to the
+/// platform (xdg-open with the address as its one argument and no shell, or a new browser tab);
+/// headless runs and tests only record the address.
 class OpenURL
 {
 public:

@@ -1,7 +1,7 @@
 #include "engine/net/WebClient.h"
 #include "engine/app/Application.h"
+#include "engine/app/Platform.h"
 #include "engine/app/Startup.h"
-#include "engine/net/CurlTransport.h"
 #include "engine/net/OfflineTransport.h"
 #include <algorithm>
 #include <cctype>
@@ -61,7 +61,7 @@ WebTransport& WebClient::Transport()
         if (Application::IsHeadless())
             installed = std::make_unique<OfflineTransport>();
         else
-            installed = std::make_unique<CurlTransport>();
+            installed = Platform::NetworkTransport();
         g_MadeByDefault = true;
     }
     return *installed;
@@ -72,22 +72,39 @@ int WebClient::RequestCount()
     return Requests();
 }
 
-WebResponse WebClient::Get(std::string_view url)
+std::optional<WebResponse> WebClient::Refusal(std::string_view url)
 {
     // Control characters and blanks never belong in an address; refusing them keeps the
     // transport from being handed a header or a second line.
     const bool clean = std::none_of(url.begin(), url.end(),
                                     [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7f; });
-    if (!IsAllowedScheme(url) || !clean)
-    {
-        WebResponse response;
-        response.Error = WebError::BadScheme;
-        response.Message = clean ? "only http and https addresses are fetched"
-                                 : "the address holds blanks or control characters";
-        return response;
-    }
+    if (IsAllowedScheme(url) && clean) return std::nullopt;
+    WebResponse response;
+    response.Error = WebError::BadScheme;
+    response.Message = clean ? "only http and https addresses are fetched"
+                             : "the address holds blanks or control characters";
+    return response;
+}
+
+WebResponse WebClient::Get(std::string_view url)
+{
+    if (std::optional<WebResponse> refused = Refusal(url)) return std::move(*refused);
     ++Requests();
     return Transport().Get(std::string(url), TimeoutSeconds);
+}
+
+WebRequest WebClient::Send(std::string_view url)
+{
+    auto reply = std::make_shared<WebRequest::Reply>();
+    if (std::optional<WebResponse> refused = Refusal(url))
+    {
+        reply->Response = std::move(*refused);
+        reply->Done = true;
+        return WebRequest(std::move(reply));
+    }
+    ++Requests();
+    Transport().Send(std::string(url), TimeoutSeconds, reply);
+    return WebRequest(std::move(reply));
 }
 
 } // namespace engine

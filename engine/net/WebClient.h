@@ -1,15 +1,18 @@
 #pragma once
+#include "engine/net/WebRequest.h"
 #include "engine/net/WebResponse.h"
 #include "engine/net/WebTransport.h"
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace engine
 {
 
-/// One blocking GET with a 3 s time-out, on the calling thread. Addresses other than http:// and
-/// https:// are refused without a request (WebError::BadScheme). The transport is chosen once at
-/// start-up: libcurl in windowed runs, OfflineTransport in headless ones; tests install their own.
+/// GET with a 3 s time-out, blocking (Get) or answered later (Send, which a browser needs). Addresses
+/// other than http:// and https:// are refused without a request (WebError::BadScheme). The
+/// transport is chosen once at start-up: the platform's (libcurl, or the browser's fetch) in
+/// windowed runs, OfflineTransport in headless ones; tests install their own.
 class WebClient
 {
 public:
@@ -18,6 +21,9 @@ public:
     /// Fetches `url`; never throws and logs nothing: the caller reports a failure once, with
     /// WebResponse::Message. Addresses with blanks or control characters are refused too.
     WebResponse Get(std::string_view url);
+    /// Starts fetching `url`, under the same rules. Every transport but the browser's has the reply
+    /// before this returns; in a browser it comes on a later frame.
+    WebRequest Send(std::string_view url);
 
     /// Whether `url` starts with http:// or https:// (scheme compared without case).
     static bool IsAllowedScheme(std::string_view url);
@@ -27,6 +33,10 @@ public:
     static WebTransport& Transport();
     /// How many requests reached the transport since start-up (a cache is easy to test with it).
     static int RequestCount();
+
+private:
+    /// The refusal of an address that may not be fetched, or nothing when it may.
+    static std::optional<WebResponse> Refusal(std::string_view url);
 };
 
 } // namespace engine

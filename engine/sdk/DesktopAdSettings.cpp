@@ -27,9 +27,13 @@ void ReadSeconds(const nlohmann::json& json, const char* name, double& out, cons
 void RefuseUnknown(const nlohmann::json& json, std::initializer_list<const char*> known,
                    const std::string& where, std::vector<std::string>& faults)
 {
-    for (const auto& [key, value] : json.items())
+    // A named copy of the key: the browser's compiler (clang 14) lets no lambda capture a binding.
+    for (const auto& item : json.items())
+    {
+        const std::string& key = item.key();
         if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
             faults.push_back(where + "/" + key + ": unknown field");
+    }
 }
 
 std::string ReadText(const nlohmann::json& json, const char* name, const std::string& where,

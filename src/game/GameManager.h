@@ -12,7 +12,7 @@ namespace engine
 class AudioSource;
 class Template;
 } // namespace engine
-class AudioClipSet;
+struct AudioClipSet;
 class CameraController;
 class SoundData;
 

@@ -450,15 +450,16 @@ std::string MonetizationManager::EU_QUERY_URL()
 
 bool MonetizationManager::isGDPR()
 {
-    if (isGDPRCountry) return *isGDPRCountry;
-    bool required = true;
+    if (!isGDPRCountry) isGDPRCountry = RegionVerdict(engine::WebClient().Get(EU_QUERY_URL()));
+    return *isGDPRCountry;
+}
+
+bool MonetizationManager::RegionVerdict(const engine::WebResponse& response)
+{
     try
     {
-        engine::WebClient client;
-        const engine::WebResponse response = client.Get(EU_QUERY_URL());
-        if (response.Succeeded())
-            required = RegionRequiresConsent(response.Body);
-        else if (response.Error == engine::WebError::None)
+        if (response.Succeeded()) return RegionRequiresConsent(response.Body);
+        if (response.Error == engine::WebError::None)
             engine::Log::Debug("Consent region query failed: HTTP status " + std::to_string(response.Status));
         else
             engine::Log::Debug("Consent region query failed: " +
@@ -468,11 +469,37 @@ bool MonetizationManager::isGDPR()
     {
         engine::Log::Debug(std::string("Consent region query failed: ") + e.what());
     }
-    isGDPRCountry = required;
-    return required;
+    return true;
 }
 
 void MonetizationManager::GDPRInitialization()
+{
+    if (isGDPRCountry)
+        DecideConsent();
+    else
+    {
+        // A browser answers on a later frame; every other transport has answered already, and the
+        // decision is taken in this very call.
+        engine::WebRequest query = engine::WebClient().Send(EU_QUERY_URL());
+        if (query.IsDone())
+        {
+            isGDPRCountry = RegionVerdict(query.Response());
+            DecideConsent();
+        }
+        else
+            StartCoroutine(DecideConsentOnReply(std::move(query)));
+    }
+    ListenToConsentButtons();
+}
+
+engine::Routine MonetizationManager::DecideConsentOnReply(engine::WebRequest query)
+{
+    co_await engine::WaitUntil{[&query] { return query.IsDone(); }};
+    if (!isGDPRCountry) isGDPRCountry = RegionVerdict(query.Response());
+    DecideConsent();
+}
+
+void MonetizationManager::DecideConsent()
 {
     try
     {
@@ -500,6 +527,10 @@ void MonetizationManager::GDPRInitialization()
     {
         engine::Log::Debug(std::string("Consent decision failed: ") + e.what());
     }
+}
+
+void MonetizationManager::ListenToConsentButtons()
+{
     using M = MonetizationManager;
     if (engine::Button* button = Accept.Get())
         Listen(button->OnClick(), engine::Delegate<void()>(this, &M::OnAcceptClicked));

@@ -3,6 +3,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/net/WebRequest.h"
 #include "engine/reflect/Reflect.h"
 #include <optional>
 #include <string>
@@ -61,12 +62,13 @@ public:
 
     // Consent.
 
-    /// Whether the player must be asked for consent: queried once per run, then cached. Every
-    /// failure of the query counts as "must ask".
+    /// Whether the player must be asked for consent: queried once per run (blocking), then cached.
+    /// Every failure of the query counts as "must ask".
     static bool isGDPR();
     /// The consent endpoint: plain HTTP, the region host of the services settings.
     static std::string EU_QUERY_URL();
-    /// Starts initialisation at once, or shows the consent window and waits for the answer.
+    /// Starts initialisation, or shows the consent window and waits for the answer, once the
+    /// region query has its reply (at once, except in a browser, where it comes a few frames later).
     void GDPRInitialization();
     void PopupOpen(engine::GameObject* Window);
     void PopupClose(engine::GameObject* Window);
@@ -104,6 +106,11 @@ public:
 
 private:
     engine::Routine Initialization();
+    /// The failure or the region's verdict, logged once; every failure means "must ask".
+    static bool RegionVerdict(const engine::WebResponse& response);
+    engine::Routine DecideConsentOnReply(engine::WebRequest query);
+    void DecideConsent();
+    void ListenToConsentButtons();
     void ApplovinInititalization();
     void OnSdkInitializedEvent(const engine::SdkConfiguration& configuration);
     void TenjinConnect();

@@ -4,6 +4,7 @@
 #include "engine/app/AndroidJavaObject.h"
 #include "engine/app/Clipboard.h"
 #include "engine/app/OpenURL.h"
+#include "engine/app/ShareSheet.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -74,7 +75,7 @@ engine::Routine Share_Heart::ShareTextInAnroid()
     isProcessing = true;
     if (engine::AndroidBridge::Current().IsDevice())
         ShareThroughAndroid();
-    else
+    else if (!engine::ShareSheet::Open(ShareMessage()))
     {
         engine::Clipboard::SetText(ShareMessage());
         if (m_NoticeRoutine) StopCoroutine(m_NoticeRoutine);

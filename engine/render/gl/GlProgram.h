@@ -1,5 +1,5 @@
 #pragma once
-#include <epoxy/gl.h>
+#include "platform/GlApi.h"
 #include <string_view>
 
 namespace engine

@@ -87,6 +87,13 @@ struct MeshUniforms
         Color, Texture, Fog, FogColor, CameraPosition;
 };
 
+/// One build of the mesh program and its uniforms.
+struct MeshVariant
+{
+    GlProgram Program;
+    MeshUniforms U{};
+};
+
 struct SimpleUniforms
 {
     GLint ViewProjection, Texture, Fog, FogColor, CameraPosition;
@@ -195,10 +202,12 @@ struct GlRenderer::State
 
     Target Output;
     bool Gles = false;
-    GlProgram MeshProgram;
+    /// Meshes with a main texture, and meshes without one (most of the players' and the stadium's
+    /// surfaces), which skip the texture read: a software renderer's costliest step per pixel.
+    MeshVariant TexturedMesh;
+    MeshVariant PlainMesh;
     GlProgram SimpleProgram;
     GlProgram SkyProgram;
-    MeshUniforms MeshU{};
     SimpleUniforms SimpleU{};
     SkyUniforms SkyU{};
     GLuint SkyVao = 0;
@@ -206,6 +215,8 @@ struct GlRenderer::State
     GLuint BlobTexture = 0;
     GLuint UiAtlasTexture = 0;
     std::uint64_t UiAtlasVersion = 0;
+    /// The atlas widened to white RGBA where textures have no swizzle (WebGL).
+    std::vector<std::uint8_t> UiAtlasRgba;
     std::vector<GLuint> UiSpriteTextures;
     StreamBuffer Stream;
     StreamBuffer Ui;
@@ -242,31 +253,16 @@ struct GlRenderer::State
 
     explicit State(Target output) : Output(output)
     {
-        Gles = !epoxy_is_desktop_gl();
-        MeshProgram = GlProgram("mesh", WithFog(GlShaders::Mesh), Gles);
+        Gles = !IsDesktopGl();
+        TexturedMesh = MakeMeshVariant("mesh", WithFog(GlShaders::Mesh));
+        PlainMesh = MakeMeshVariant("plain mesh", "#define UNTEXTURED\n" + WithFog(GlShaders::Mesh));
         SimpleProgram = GlProgram("simple", WithFog(GlShaders::Simple), Gles);
         SkyProgram = GlProgram("sky", GlShaders::Sky, Gles);
-        const GlProgram& m = MeshProgram;
-        MeshU = {m.Uniform("uModel"),
-                 m.Uniform("uNormalMatrix"),
-                 m.Uniform("uViewProjection"),
-                 m.Uniform("uTextureTransform"),
-                 m.Uniform("uLightDirection"),
-                 m.Uniform("uLightColor"),
-                 m.Uniform("uAmbient"),
-                 m.Uniform("uLit"),
-                 m.Uniform("uColor"),
-                 m.Uniform("uTexture"),
-                 m.Uniform("uFog"),
-                 m.Uniform("uFogColor"),
-                 m.Uniform("uCameraPosition")};
         const GlProgram& s = SimpleProgram;
         SimpleU = {s.Uniform("uViewProjection"), s.Uniform("uTexture"), s.Uniform("uFog"),
                    s.Uniform("uFogColor"), s.Uniform("uCameraPosition")};
         SkyU = {SkyProgram.Uniform("uInverseViewProjection"), SkyProgram.Uniform("uCameraPosition"),
                 SkyProgram.Uniform("uSkyTop"), SkyProgram.Uniform("uSkyHorizon")};
-        glUseProgram(MeshProgram.Id());
-        glUniform1i(MeshU.Texture, 0);
         glUseProgram(SimpleProgram.Id());
         glUniform1i(SimpleU.Texture, 0);
 
@@ -304,12 +300,16 @@ struct GlRenderer::State
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        // Coverage lands in alpha, white in colour: one shader serves glyphs and images.
-        const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
+        // Coverage lands in alpha, white in colour: one shader serves glyphs and images. WebGL has
+        // no swizzle: there the atlas is widened to white RGBA when it is uploaded.
+        if constexpr (HasTextureSwizzle)
+        {
+            const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
+        }
 
         StreamVertices.reserve(4096);
         StreamDraws.reserve(64);
@@ -557,6 +557,14 @@ struct GlRenderer::State
             break;
         }
         case CameraClearFlags::Skybox:
+        {
+            // The sky covers every pixel the scene leaves, so the old colour is never seen: clearing
+            // it too spares tiled and software renderers a read of the last frame.
+            const glm::vec3 horizon = RenderSettings::SkyHorizonColor();
+            glClearColor(horizon.x, horizon.y, horizon.z, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
         case CameraClearFlags::Depth:
             glClear(GL_DEPTH_BUFFER_BIT);
             break;
@@ -666,28 +674,64 @@ struct GlRenderer::State
                   [](const Draw& a, const Draw& b) { return a.Depth > b.Depth; });
     }
 
-    void UseMeshProgram()
+    MeshVariant MakeMeshVariant(std::string_view name, const std::string& source) const
     {
-        glUseProgram(MeshProgram.Id());
-        glUniformMatrix4fv(MeshU.ViewProjection, 1, GL_FALSE, glm::value_ptr(ViewProjection));
-        glUniform3fv(MeshU.LightDirection, 1, glm::value_ptr(LightDirection));
-        glUniform3fv(MeshU.LightColor, 1, glm::value_ptr(LightColor));
-        glUniform3fv(MeshU.Ambient, 1, glm::value_ptr(Ambient));
-        glUniform4fv(MeshU.Fog, 1, glm::value_ptr(Fog));
-        glUniform3fv(MeshU.FogColor, 1, glm::value_ptr(FogColor));
-        glUniform3fv(MeshU.CameraPosition, 1, glm::value_ptr(CameraPosition));
+        MeshVariant variant;
+        variant.Program = GlProgram(name, source, Gles);
+        const GlProgram& m = variant.Program;
+        variant.U = {m.Uniform("uModel"),
+                     m.Uniform("uNormalMatrix"),
+                     m.Uniform("uViewProjection"),
+                     m.Uniform("uTextureTransform"),
+                     m.Uniform("uLightDirection"),
+                     m.Uniform("uLightColor"),
+                     m.Uniform("uAmbient"),
+                     m.Uniform("uLit"),
+                     m.Uniform("uColor"),
+                     m.Uniform("uTexture"),
+                     m.Uniform("uFog"),
+                     m.Uniform("uFogColor"),
+                     m.Uniform("uCameraPosition")};
+        glUseProgram(m.Id());
+        glUniform1i(variant.U.Texture, 0);
+        return variant;
+    }
+
+    /// The frame's uniforms into `variant`, which becomes the program in use.
+    const MeshUniforms& UseMeshProgram(const MeshVariant& variant)
+    {
+        const MeshUniforms& u = variant.U;
+        glUseProgram(variant.Program.Id());
+        glUniformMatrix4fv(u.ViewProjection, 1, GL_FALSE, glm::value_ptr(ViewProjection));
+        glUniform3fv(u.LightDirection, 1, glm::value_ptr(LightDirection));
+        glUniform3fv(u.LightColor, 1, glm::value_ptr(LightColor));
+        glUniform3fv(u.Ambient, 1, glm::value_ptr(Ambient));
+        glUniform4fv(u.Fog, 1, glm::value_ptr(Fog));
+        glUniform3fv(u.FogColor, 1, glm::value_ptr(FogColor));
+        glUniform3fv(u.CameraPosition, 1, glm::value_ptr(CameraPosition));
         glActiveTexture(GL_TEXTURE0);
+        return u;
     }
 
     void DrawMeshes(const std::vector<Draw>& draws)
     {
         if (draws.empty()) return;
-        UseMeshProgram();
+        const MeshVariant* variant = nullptr;
+        const MeshUniforms* u = nullptr;
         GLuint boundTexture = 0;
         const Material* boundMaterial = nullptr;
         bool first = true;
         for (const Draw& d : draws)
         {
+            // The white texture stands for "none": those meshes take the program without a texture
+            // read (draws are sorted by texture, so the program changes about once a pass).
+            const MeshVariant& wanted = d.Texture == WhiteTexture ? PlainMesh : TexturedMesh;
+            if (&wanted != variant)
+            {
+                variant = &wanted;
+                u = &UseMeshProgram(wanted);
+                first = true;
+            }
             if (d.Texture != boundTexture)
             {
                 glBindTexture(GL_TEXTURE_2D, d.Texture);
@@ -697,15 +741,15 @@ struct GlRenderer::State
             {
                 const glm::vec2 scale = d.Surface ? d.Surface->MainTextureScale() : glm::vec2(1.0f);
                 const glm::vec2 offset = d.Surface ? d.Surface->MainTextureOffset() : glm::vec2(0.0f);
-                glUniform4f(MeshU.TextureTransform, scale.x, scale.y, offset.x, offset.y);
-                glUniform1f(MeshU.Lit, d.Surface && d.Surface->Unlit() ? 0.0f : 1.0f);
+                glUniform4f(u->TextureTransform, scale.x, scale.y, offset.x, offset.y);
+                glUniform1f(u->Lit, d.Surface && d.Surface->Unlit() ? 0.0f : 1.0f);
                 boundMaterial = d.Surface;
                 first = false;
             }
             const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(*d.Model));
-            glUniformMatrix4fv(MeshU.Model, 1, GL_FALSE, glm::value_ptr(*d.Model));
-            glUniformMatrix3fv(MeshU.NormalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-            glUniform4fv(MeshU.Color, 1, glm::value_ptr(d.Color));
+            glUniformMatrix4fv(u->Model, 1, GL_FALSE, glm::value_ptr(*d.Model));
+            glUniformMatrix3fv(u->NormalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+            glUniform4fv(u->Color, 1, glm::value_ptr(d.Color));
             glBindVertexArray(d.Gpu->Vao);
             glDrawElements(GL_TRIANGLES, d.Gpu->IndexCount, GL_UNSIGNED_INT, nullptr);
             ++DrawCalls;
@@ -894,6 +938,29 @@ struct GlRenderer::State
     // -----------------------------------------------------------------------------------------
     // UI
 
+    void UploadAtlas(const UiDrawData::AtlasImage& atlas)
+    {
+        if constexpr (HasTextureSwizzle)
+        {
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.Width, atlas.Height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                         atlas.Pixels);
+            return;
+        }
+        const std::size_t count =
+            static_cast<std::size_t>(atlas.Width) * static_cast<std::size_t>(atlas.Height);
+        UiAtlasRgba.resize(count * 4);
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            std::uint8_t* pixel = &UiAtlasRgba[i * 4];
+            pixel[0] = pixel[1] = pixel[2] = 255;
+            pixel[3] = atlas.Pixels[i];
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.Width, atlas.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     UiAtlasRgba.data());
+    }
+
     GLuint UiTexture(const UiDrawData::Batch& batch, const UiDrawData& data)
     {
         switch (batch.Kind)
@@ -904,9 +971,7 @@ struct GlRenderer::State
             if (data.Atlas.Pixels && data.Atlas.Version != UiAtlasVersion)
             {
                 glBindTexture(GL_TEXTURE_2D, UiAtlasTexture);
-                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, data.Atlas.Width, data.Atlas.Height, 0, GL_RED,
-                             GL_UNSIGNED_BYTE, data.Atlas.Pixels);
+                UploadAtlas(data.Atlas);
                 UiAtlasVersion = data.Atlas.Version;
             }
             return UiAtlasTexture;

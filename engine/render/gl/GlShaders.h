@@ -26,7 +26,8 @@ float FogAmount(vec3 worldPosition)
 )";
 
     /// Meshes: base colour x vertex colour x main texture, lit per vertex by one directional
-    /// light and the ambient light (or not at all when unlit), then fogged per pixel.
+    /// light and the ambient light (or not at all when unlit), then fogged per pixel. Built a
+    /// second time with UNTEXTURED for meshes without a texture.
     static constexpr std::string_view Mesh = R"(
 #ifdef VERTEX
 in vec3 aPosition;
@@ -67,7 +68,11 @@ out vec4 oColor;
 FOG_FUNCTION
 void main()
 {
+#ifdef UNTEXTURED
+    vec4 c = vColor * uColor;
+#else
     vec4 c = texture(uTexture, vTexCoord) * vColor * uColor;
+#endif
     oColor = vec4(mix(c.rgb, uFogColor, FogAmount(vWorld)), c.a);
 }
 #endif

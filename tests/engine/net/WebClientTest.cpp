@@ -1,7 +1,7 @@
 #include "engine/net/WebClient.h"
 #include "LocalHttpServer.h"
-#include "engine/net/CurlTransport.h"
 #include "engine/net/ScriptedTransport.h"
+#include "engine/platform/desktop/CurlTransport.h"
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -72,7 +72,7 @@ TEST_F(WebClientTest, AnUnansweredRequestTimesOutAndAClosedPortIsNoNetwork)
     EXPECT_FALSE(refused.Message.empty());
 }
 
-TEST(WebClient, RefusesAddressesOtherThanHttpAndHttpsWithoutARequest)
+TEST(WebClient, RefusesAddressesOtherThanHttpAndHttpsWithoutARequestBlockingOrNot)
 {
     struct Case
     {
@@ -101,10 +101,13 @@ TEST(WebClient, RefusesAddressesOtherThanHttpAndHttpsWithoutARequest)
         SCOPED_TRACE(c.Url);
         const std::size_t before = transport.Requests().size();
         const WebResponse response = WebClient().Get(c.Url);
-        EXPECT_EQ(transport.Requests().size() - before, c.Allowed ? 1u : 0u);
+        const WebRequest request = WebClient().Send(c.Url);
+        EXPECT_EQ(transport.Requests().size() - before, c.Allowed ? 2u : 0u);
+        ASSERT_TRUE(request.IsDone()) << "a refusal, or a transport that blocks, answers at once";
         if (!c.Allowed)
         {
             EXPECT_EQ(response.Error, WebError::BadScheme);
+            EXPECT_EQ(request.Response().Error, WebError::BadScheme);
         }
     }
     WebClient::SetTransport(nullptr);
@@ -126,5 +129,30 @@ TEST(WebClient, HandsTheTransportAThreeSecondTimeOut)
     WebClient::SetTransport(std::make_unique<Recording>(&seen));
     WebClient().Get("http://example.test/");
     EXPECT_EQ(seen, 3.0);
+    WebClient::SetTransport(nullptr);
+}
+
+TEST(WebClient, ASentRequestIsAnsweredWhenTheTransportHasTheReply)
+{
+    auto owned = std::make_unique<ScriptedTransport>();
+    ScriptedTransport& transport = *owned;
+    WebClient::SetTransport(std::move(owned));
+    transport.SetBody("http://example.test/a", "first");
+    transport.SetDeferred(true);
+
+    const WebRequest request = WebClient().Send("http://example.test/a");
+    {
+        // Dropped before its reply: answering it later harms nothing.
+        const WebRequest dropped = WebClient().Send("http://example.test/b");
+    }
+    EXPECT_FALSE(request.IsDone());
+    EXPECT_EQ(transport.Deliver(), 2);
+    ASSERT_TRUE(request.IsDone());
+    EXPECT_TRUE(request.Response().Succeeded());
+    EXPECT_EQ(request.Response().Body, "first");
+    EXPECT_EQ(transport.Requests(),
+              (std::vector<std::string>{"http://example.test/a", "http://example.test/b"}));
+    EXPECT_TRUE(WebRequest().IsDone()) << "a request never sent is over";
+    EXPECT_FALSE(WebRequest().Response().Succeeded());
     WebClient::SetTransport(nullptr);
 }

@@ -1,6 +1,6 @@
 #include "LocalHttpServer.h"
 #include "ServicesFixture.h"
-#include "engine/net/CurlTransport.h"
+#include "engine/platform/desktop/CurlTransport.h"
 
 namespace
 {
@@ -128,6 +128,66 @@ TEST_F(ConsentTest, TheShippedPolicyAddressesAreOnesTheBrowserOpens)
     ASSERT_EQ(engine::OpenURL::Opened().size(), 2u);
     for (const std::string& url : engine::OpenURL::Opened())
         EXPECT_EQ(url.rfind("https://", 0), 0u) << url;
+}
+
+namespace
+{
+/// A browser's reply comes frames after the question; the decision waits for it.
+struct LateReplyCase
+{
+    const char* Name;
+    const char* Body; ///< null: the request fails (the browser refused the cross-origin reply)
+    bool WindowShown;
+};
+void PrintTo(const LateReplyCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class LateRegionReplyTest : public servicestest::ServicesFixture,
+                            public ::testing::WithParamInterface<LateReplyCase>
+{
+};
+} // namespace
+
+TEST_P(LateRegionReplyTest, TheDecisionFollowsTheReplyWhenItComes)
+{
+    const LateReplyCase& c = GetParam();
+    if (c.Body)
+        SetRegionReply(c.Body);
+    else
+    {
+        engine::WebResponse refused;
+        refused.Error = engine::WebError::NoNetwork;
+        m_Transport->SetReply(MonetizationManager::EU_QUERY_URL(), refused);
+    }
+    m_Transport->SetDeferred(true);
+    Spawn();
+    Frames(10);
+    EXPECT_FALSE(Find("PopupCanvas/Popup_GDPR").ActiveInHierarchy()) << "nothing is decided before the reply";
+    EXPECT_FALSE(Logged("INITIALIZATION"));
+
+    ASSERT_EQ(m_Transport->Deliver(), 1);
+    Frames(6);
+    EXPECT_EQ(Find("PopupCanvas/Popup_GDPR").ActiveInHierarchy(), c.WindowShown);
+    EXPECT_EQ(Logged("INITIALIZATION"), !c.WindowShown);
+    EXPECT_EQ(m_Transport->Requests().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, LateRegionReplyTest,
+                         ::testing::Values(LateReplyCase{"Refused", nullptr, true},
+                                           LateReplyCase{"Inside", InsideArea, true},
+                                           LateReplyCase{"Outside", OutsideArea, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ConsentTest, AManagerGoneBeforeTheReplyCameLeavesNothingBehind)
+{
+    m_Transport->SetDeferred(true);
+    Spawn();
+    Frames(2);
+    m_World = std::make_unique<engine::World>();
+    EXPECT_EQ(m_Transport->Deliver(), 1);
+    Frames(2);
 }
 
 namespace

@@ -1,4 +1,5 @@
-#include "engine/app/Window.h"
+#include "engine/platform/desktop/SdlWindow.h"
+#include "engine/platform/desktop/SdlInputSource.h"
 
 #include <SDL2/SDL.h>
 #include <stdexcept>
@@ -32,7 +33,7 @@ void KeepLibrariesForLeakReports()
 }
 } // namespace
 
-std::unique_ptr<Window> Window::Open(const WindowOptions& options)
+SdlWindow::SdlWindow(const WindowOptions& options)
 {
     if (options.Offscreen)
     {
@@ -60,57 +61,55 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options)
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
-    std::unique_ptr<Window> window(new Window());
-    window->m_Gles = options.Gles;
-    window->m_Offscreen = options.Offscreen;
+    m_Gles = options.Gles;
+    m_Offscreen = options.Offscreen;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!options.Offscreen) flags |= SDL_WINDOW_RESIZABLE;
-    window->m_Window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        options.Width, options.Height, flags);
-    if (!window->m_Window)
+    m_Window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                options.Width, options.Height, flags);
+    if (!m_Window)
     {
         const std::string reason = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error("cannot open the window: " + reason);
     }
-    window->m_Context = SDL_GL_CreateContext(window->m_Window);
-    if (!window->m_Context)
+    m_Context = SDL_GL_CreateContext(m_Window);
+    if (!m_Context)
     {
         const std::string reason = SDL_GetError();
-        SDL_DestroyWindow(window->m_Window);
-        window->m_Window = nullptr;
+        SDL_DestroyWindow(m_Window);
+        m_Window = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error(std::string("cannot create an ") +
                                  (options.Gles ? "OpenGL ES 3.0" : "OpenGL 3.3") + " context: " + reason);
     }
-    SDL_GL_MakeCurrent(window->m_Window, window->m_Context);
+    SDL_GL_MakeCurrent(m_Window, m_Context);
     KeepLibrariesForLeakReports();
-    if (!options.Offscreen) window->SetVSync(options.VSyncCount);
-    return window;
+    if (!options.Offscreen) SetVSync(options.VSyncCount);
 }
 
-Window::~Window()
+SdlWindow::~SdlWindow()
 {
     if (m_Context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_Context));
     if (m_Window) SDL_DestroyWindow(m_Window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-glm::ivec2 Window::DrawableSize() const
+glm::ivec2 SdlWindow::DrawableSize() const
 {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(m_Window, &w, &h);
     return {w, h};
 }
 
-glm::ivec2 Window::WindowSize() const
+glm::ivec2 SdlWindow::WindowSize() const
 {
     int w = 0, h = 0;
     SDL_GetWindowSize(m_Window, &w, &h);
     return {w, h};
 }
 
-bool Window::SetVSync(int count)
+bool SdlWindow::SetVSync(int count)
 {
     const int interval = count > 0 ? 1 : 0;
     if (interval == m_VSyncCount) return true;
@@ -119,15 +118,67 @@ bool Window::SetVSync(int count)
     return ok;
 }
 
-void Window::ToggleFullscreen()
+void SdlWindow::ToggleFullscreen()
 {
     m_Fullscreen = !m_Fullscreen;
     SDL_SetWindowFullscreen(m_Window, m_Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-void Window::SwapBuffers()
+void SdlWindow::SwapBuffers()
 {
     SDL_GL_SwapWindow(m_Window);
+}
+
+std::unique_ptr<InputSource> SdlWindow::CreateInputSource()
+{
+    auto input = std::make_unique<SdlInputSource>();
+    m_Input = input.get();
+    UpdateInputScale();
+    return input;
+}
+
+void SdlWindow::UpdateInputScale()
+{
+    if (!m_Input) return;
+    const glm::ivec2 drawable = DrawableSize();
+    const glm::ivec2 units = WindowSize();
+    m_Input->SetWindowSize(units == drawable ? 0 : units.x, units == drawable ? 0 : units.y);
+}
+
+void SdlWindow::PumpEvents(WindowListener& listener, bool feedInput)
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+    {
+        switch (event.type)
+        {
+        case SDL_QUIT:
+            listener.OnQuit();
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            {
+                listener.OnResized(DrawableSize());
+                if (feedInput) UpdateInputScale();
+            }
+            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                listener.OnFocus(true);
+            else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                listener.OnFocus(false);
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.repeat) break;
+            if (event.key.keysym.sym == SDLK_F11)
+                ToggleFullscreen();
+            else if ((event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) &&
+                     !feedInput)
+                listener.OnBack();
+            break;
+        default:
+            break;
+        }
+        if (feedInput && m_Input) m_Input->Feed(event);
+    }
 }
 
 } // namespace engine

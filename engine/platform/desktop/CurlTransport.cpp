@@ -1,4 +1,4 @@
-#include "engine/net/CurlTransport.h"
+#include "engine/platform/desktop/CurlTransport.h"
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/input/FingerSlots.h"
 #include "engine/input/InputSource.h"
 #include <cstdint>
 #include <vector>
@@ -8,9 +9,9 @@ union SDL_Event;
 namespace engine
 {
 
-/// Mouse, touch and keyboard from SDL2. The application owns the window and pumps SDL's events;
-/// it hands each one to Feed, and this source turns the ones about input into screen-space events
-/// (pixels, origin bottom-left). Works without a window, so tests feed it made-up events.
+/// Mouse, touch and keyboard from SDL2. The desktop window pumps SDL's events and hands each one to
+/// Feed, and this source turns the ones about input into screen-space events (pixels, origin
+/// bottom-left). Works without a window, so tests feed it made-up events.
 class SdlInputSource final : public InputSource
 {
 public:
@@ -22,23 +23,11 @@ public:
     void Collect(double time, std::vector<InputEvent>& out) override;
 
 private:
-    /// SDL names fingers with large arbitrary ids; the game sees 0 for the first finger down,
-    /// then the lowest free number.
-    struct Finger
-    {
-        std::int64_t Device;
-        std::int64_t Id;
-        int Index;
-    };
-
     glm::vec2 MousePixels(int x, int y) const;
     glm::vec2 FingerPixels(float x, float y) const;
-    int FingerDown(std::int64_t device, std::int64_t id);
-    int FindFinger(std::int64_t device, std::int64_t id) const;
-    void FingerUp(std::int64_t device, std::int64_t id);
 
     std::vector<InputEvent> m_Queue;
-    std::vector<Finger> m_Fingers;
+    FingerSlots m_Fingers;
     int m_WindowWidth = 0;
     int m_WindowHeight = 0;
 };

@@ -1,4 +1,4 @@
-#include "engine/input/SdlInputSource.h"
+#include "engine/platform/desktop/SdlInputSource.h"
 #include "engine/core/Screen.h"
 #include <SDL.h>
 #include <algorithm>
@@ -80,28 +80,6 @@ glm::vec2 SdlInputSource::FingerPixels(float x, float y) const
     return {x * static_cast<float>(Screen::Width()), (1.0f - y) * static_cast<float>(Screen::Height())};
 }
 
-int SdlInputSource::FindFinger(std::int64_t device, std::int64_t id) const
-{
-    for (const Finger& finger : m_Fingers)
-        if (finger.Device == device && finger.Id == id) return finger.Index;
-    return -1;
-}
-
-int SdlInputSource::FingerDown(std::int64_t device, std::int64_t id)
-{
-    if (const int known = FindFinger(device, id); known >= 0) return known;
-    int index = 0;
-    while (std::any_of(m_Fingers.begin(), m_Fingers.end(), [&](const Finger& f) { return f.Index == index; }))
-        ++index;
-    m_Fingers.push_back({device, id, index});
-    return index;
-}
-
-void SdlInputSource::FingerUp(std::int64_t device, std::int64_t id)
-{
-    std::erase_if(m_Fingers, [&](const Finger& f) { return f.Device == device && f.Id == id; });
-}
-
 void SdlInputSource::Feed(const SDL_Event& event)
 {
     using Type = InputEvent::Type;
@@ -134,14 +112,14 @@ void SdlInputSource::Feed(const SDL_Event& event)
         if (event.type == SDL_FINGERDOWN)
         {
             m_Queue.push_back(InputEvent::Pointer(Type::PointerDown,
-                                                  FingerDown(finger.touchId, finger.fingerId), position));
+                                                  m_Fingers.Down(finger.touchId, finger.fingerId), position));
             return;
         }
-        const int index = FindFinger(finger.touchId, finger.fingerId);
+        const int index = m_Fingers.Find(finger.touchId, finger.fingerId);
         if (index < 0) return;
         const Type kind = event.type == SDL_FINGERUP ? Type::PointerUp : Type::PointerMove;
         m_Queue.push_back(InputEvent::Pointer(kind, index, position));
-        if (kind == Type::PointerUp) FingerUp(finger.touchId, finger.fingerId);
+        if (kind == Type::PointerUp) m_Fingers.Up(finger.touchId, finger.fingerId);
         return;
     }
     case SDL_KEYDOWN:
@@ -159,7 +137,7 @@ void SdlInputSource::Feed(const SDL_Event& event)
             InputEvent release;
             release.Kind = Type::ReleaseAll;
             m_Queue.push_back(release);
-            m_Fingers.clear();
+            m_Fingers.Clear();
         }
         else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             SetWindowSize(event.window.data1, event.window.data2);

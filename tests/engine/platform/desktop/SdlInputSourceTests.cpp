@@ -1,6 +1,6 @@
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
-#include "engine/input/SdlInputSource.h"
+#include "engine/platform/desktop/SdlInputSource.h"
 #include <SDL.h>
 #include <gtest/gtest.h>
 
