@@ -24,7 +24,7 @@ goalrush_web_prefix() {
 # apt-get source needs deb-src entries; a fresh machine has only deb ones. Adds a twin of each deb
 # entry in a file of our own, so the system's files stay as they were.
 goalrush_web_ensure_deb_src() {
-  apt-cache showsrc libsdl2 2>/dev/null | grep -q "^Version: $GOALRUSH_WEB_SDL2\$" && return 0
+  apt-cache showsrc libsdl2 2>/dev/null | grep -q "^Version: " && return 0
   local list=/etc/apt/sources.list.d/goalrush-deb-src.sources
   if [ "$(id -u)" -ne 0 ]; then
     echo "the web build needs Debian's source packages: add deb-src twins of apt's deb entries and run" >&2
@@ -52,10 +52,31 @@ goalrush_web_ensure_deb_src() {
   } >"$list"
   echo "added deb-src entries in $list" >&2
   apt-get update -qq || return 1
-  apt-cache showsrc libsdl2 2>/dev/null | grep -q "^Version: $GOALRUSH_WEB_SDL2\$" || {
-    echo "Debian's archive no longer offers libsdl2 $GOALRUSH_WEB_SDL2 as source" >&2
+  apt-cache showsrc libsdl2 2>/dev/null | grep -q "^Version: " || {
+    echo "apt offers no source packages even with deb-src entries in $list" >&2
     return 1
   }
+}
+
+# Debian's archive keeps only the newest build of each package: after a point release the pinned
+# version is gone. Rather than leave every fresh machine unable to build, take the newest version
+# the archive offers (its cache folder is named after it) and say so, so the pin can be moved.
+goalrush_web_resolve_versions() {
+  local pair var package offered
+  for pair in GOALRUSH_WEB_SDL2:libsdl2 GOALRUSH_WEB_MIXER:libsdl2-mixer GOALRUSH_WEB_BULLET:bullet \
+    GOALRUSH_WEB_SQLITE:sqlite3; do
+    var=${pair%%:*}
+    package=${pair#*:}
+    apt-cache showsrc "$package" 2>/dev/null | grep -qx "Version: ${!var}" && continue
+    offered=$(apt-cache showsrc "$package" 2>/dev/null | sed -n 's/^Version: //p' | sort -V | tail -n 1)
+    if [ -z "$offered" ]; then
+      echo "Debian's archive offers no source of $package" >&2
+      return 1
+    fi
+    echo "warning: Debian's archive no longer offers $package ${!var}; building $offered instead" \
+      "(move the pin in tools/web/libs.sh)" >&2
+    printf -v "$var" '%s' "$offered"
+  done
 }
 
 # Fetches and unpacks one pinned source package into the current folder.
@@ -180,7 +201,7 @@ goalrush_web_ensure_deb_src_if_needed() {
     bullet:$GOALRUSH_WEB_BULLET sqlite:$GOALRUSH_WEB_SQLITE; do
     key=${lib#*:}
     [ -f "$(goalrush_web_prefix "${lib%%:*}" "$key")/.complete" ] || {
-      goalrush_web_ensure_deb_src
+      goalrush_web_ensure_deb_src && goalrush_web_resolve_versions
       return
     }
   done
