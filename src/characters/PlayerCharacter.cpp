@@ -1,5 +1,4 @@
 #include "characters/PlayerCharacter.h"
-#include "audio/AudioManager.h"
 #include "audio/SoundData.h"
 #include "characters/Abilities.h"
 #include "characters/AnimatorMonitor.h"
@@ -48,11 +47,7 @@ void PlayerCharacter::DoFall()
         if (engine::Animator* animator = monitor->Animator()) animator->SetApplyRootMotion(true);
         monitor->SetAbilityIndexParameter(Abilities::Fall);
     }
-    if (const ::SoundData* sounds = game->SoundData())
-    {
-        if (AudioManager* audio = AudioManager::Instance())
-            audio->PlayAudioClipSet(sounds->FallSounds(), 1.0f);
-    }
+    GameManager::PlaySound(&::SoundData::FallSounds);
     game->OnPlayerFall();
 }
 

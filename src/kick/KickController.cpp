@@ -1,6 +1,5 @@
 #include "kick/KickController.h"
 #include "audio/AudioClipSet.h"
-#include "audio/AudioManager.h"
 #include "audio/SoundData.h"
 #include "characters/AnimatorMonitor.h"
 #include "characters/CameraController.h"
@@ -38,14 +37,6 @@ void KickController::Reflect(engine::TypeBuilder<KickController>& type)
 
 namespace
 {
-void PlaySounds(const AudioClipSet& (SoundData::*set)() const)
-{
-    const GameManager* game = GameManager::Instance();
-    const SoundData* sounds = game ? game->SoundData() : nullptr;
-    if (!sounds) return;
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlayAudioClipSet((sounds->*set)(), 1.0f);
-}
-
 void ShowSecondHint(bool shown)
 {
     UIManager* ui = UIManager::Instance();
@@ -161,7 +152,7 @@ void KickController::OnDrawFinished(const std::vector<glm::vec3>& path)
     if (lineDrawer) lineDrawer->SetEnabled(false);
     m_Path = path;
     // The finger leaving the screen is heard: the shot is on its way.
-    PlaySounds(&SoundData::StrokeSounds);
+    GameManager::PlaySound(&SoundData::StrokeSounds);
     AnimatorMonitor* monitor = m_Player ? m_Player->AnimatorMonitor() : nullptr;
     if (!monitor) return;
     if (engine::Animator* animator = monitor->Animator()) animator->SetApplyRootMotion(true);
@@ -175,7 +166,7 @@ void KickController::OnAnimatorKickStart()
 
 void KickController::KickBall()
 {
-    PlaySounds(&SoundData::KickSounds);
+    GameManager::PlaySound(&SoundData::KickSounds);
     // The first point is the oldest the stroke kept, not necessarily where the finger went down.
     const float first = m_Path.empty() ? 0.0f : m_Path.front().y;
     const glm::vec3 last = m_Path.empty() ? glm::vec3(0.0f) : m_Path.back();
@@ -231,5 +222,5 @@ void KickController::OnGoalResult(bool isWin)
         StopCoroutine(m_DelayRoutine);
         m_DelayRoutine = {};
     }
-    PlaySounds(isWin ? &SoundData::WinSounds : &SoundData::LoseSounds);
+    GameManager::PlaySound(isWin ? &SoundData::WinSounds : &SoundData::LoseSounds);
 }
