@@ -2,6 +2,8 @@
 #include "FrameStats.h"
 #include "PlayedLevel.h"
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -68,6 +70,16 @@ bench::FrameStats PlayTimed(benchmark::State& state, bench::PlayedLevel& game)
     }
     else
         bench::FailOnAllocations(state, 0, 0);
+    // GOALRUSH_BENCH_WORST=N lists the N costliest frames on stderr, to see which events to work on.
+    if (const char* listed = std::getenv("GOALRUSH_BENCH_WORST"); listed && std::atoi(listed) > 0)
+    {
+        std::fprintf(stderr, "%s: the costliest frames at their best (stage:frame us, unsaved us)\n",
+                     "BM_HeaviestLevelFrame");
+        for (const auto& frame : stats.Costliest(static_cast<std::size_t>(std::atoi(listed))))
+            std::fprintf(stderr, "  %s:%zu %.1f%s\n", StageName(static_cast<Stage>(frame.Stage)),
+                         frame.StageFrame, frame.Seconds * 1e6,
+                         frame.SecondsUnsaved == frame.Seconds ? "" : " (saved)");
+    }
     state.counters["worst_us"] = stats.Worst() * 1e6;
     state.counters["worst_unsaved_us"] = stats.WorstWithoutSaving() * 1e6;
     state.counters["worst_stage"] = static_cast<double>(stats.WorstAt().first);
