@@ -263,7 +263,13 @@ public:
     // The canvases and cameras read the screen each frame, so the layout follows in the frame
     // that this event starts.
     void OnResized(glm::ivec2 drawable) override { Screen::SetSize(drawable.x, drawable.y); }
-    void OnFocus(bool focused) override { m_World.NotifyFocus(focused); }
+    void OnFocus(bool focused) override
+    {
+        // A window put away (a phone's app sent to the background) may be ended without a word:
+        // what was saved goes to the disk first.
+        if (!focused) Prefs::Flush();
+        m_World.NotifyFocus(focused);
+    }
     void OnBack() override { Application::Back(); }
 
 private:

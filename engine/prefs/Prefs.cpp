@@ -143,13 +143,14 @@ int Prepare(sqlite3* db, const char* sql, Statement& out)
 }
 
 // SQLite's memory comes from the block pool: a save in the middle of play (a coin landing) takes
-// back the statement and page memory the last one gave up instead of calling malloc. Set once,
-// before SQLite starts; if something started it earlier, it keeps the heap.
+// back the statement and page memory the last one gave up instead of calling malloc. Its own
+// stock: the saving thread would otherwise take the frame's lock thousands of times a commit.
+// Set once, before SQLite starts; if something started it earlier, it keeps the heap.
 void* PooledMalloc(int size)
 {
     try
     {
-        return BlockPool::Allocate(static_cast<std::size_t>(std::max(size, 0)));
+        return BlockPool::Allocate(static_cast<std::size_t>(std::max(size, 0)), BlockPool::Stock::Background);
     }
     catch (const std::bad_alloc&)
     {

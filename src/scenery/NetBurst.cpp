@@ -44,7 +44,7 @@ void NetBurst::Start()
 
 void NetBurst::MakePieces()
 {
-    std::erase_if(m_Made, [](const engine::Ref<engine::GameObject>& piece) { return !piece.Get(); });
+    std::erase_if(m_Made, [](const Made& piece) { return !piece.Object.Get(); });
     engine::World& world = GetWorld();
     m_Made.reserve(static_cast<std::size_t>(std::max(m_Count, 0)));
     m_Pieces.reserve(static_cast<std::size_t>(std::max(m_Count, 0)));
@@ -56,7 +56,7 @@ void NetBurst::MakePieces()
         renderer.SetSharedMaterial(m_Material);
         renderer.SetCastShadows(false);
         object.SetActive(false);
-        m_Made.emplace_back(&object);
+        m_Made.push_back({&object, &renderer});
     }
 }
 
@@ -88,13 +88,14 @@ void NetBurst::Burst(const glm::vec3& where)
     MakePieces();
     for (int i = 0; i < m_Count; ++i)
     {
-        engine::GameObject* made = m_Made[static_cast<std::size_t>(i)].Get();
+        const Made& slot = m_Made[static_cast<std::size_t>(i)];
+        engine::GameObject* made = slot.Object.Get();
         if (!made) continue;
         engine::GameObject& object = *made;
         object.GetTransform().SetPosition(where);
         object.GetTransform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         object.SetActive(true);
-        auto* renderer = object.GetComponent<engine::MeshRenderer>();
+        engine::MeshRenderer* renderer = slot.Renderer.Get();
         if (renderer && !m_Colors.empty())
             renderer->SetColor(m_Colors[static_cast<std::size_t>(i) % m_Colors.size()]);
         // Out of the net towards the pitch and up, in a wide fan.
