@@ -12,6 +12,11 @@
 #include <memory>
 #include <mutex>
 #include <sqlite3.h>
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -26,6 +31,20 @@ namespace
 namespace fs = std::filesystem;
 
 constexpr std::string_view FileName = "prefs.sqlite3";
+
+// Whether saves are committed on a thread of their own (see Writer); the browser build has no
+// threads and commits each where it is made.
+#ifdef __EMSCRIPTEN__
+constexpr bool OnItsOwnThread = false;
+#else
+constexpr bool OnItsOwnThread = true;
+#endif
+
+#ifdef __linux__
+// How far below the game's threads the saving thread runs (nice steps, 19 the lowest): far enough
+// not to preempt a frame, not so far that a busy machine starves it of the moments it needs.
+constexpr int WriterNiceness = 10;
+#endif
 
 // Only another process writing the same file holds the lock, and its writes take microseconds;
 // waiting longer would only stall the frame.
@@ -326,8 +345,13 @@ OpenResult TryOpen(const fs::path& file, EntryMap& entries)
     if (const int code = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
         code != SQLITE_OK)
         return Failed(db, code);
-    // Checkpoints come from Prefs::Checkpoint, between levels, not from a write in play.
-    if (const int code = sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+    // Committed in the frame (no saving thread), the log's automatic checkpoint would fall on
+    // whichever write crossed its size, in the middle of play, with a disk sync: checkpoints then
+    // come from Prefs::Checkpoint, between levels. The saving thread keeps the automatic one, so
+    // the log stays small however long nothing calls for one.
+    if (const int code = sqlite3_exec(
+            db, OnItsOwnThread ? "PRAGMA wal_autocheckpoint=1000" : "PRAGMA wal_autocheckpoint=0", nullptr,
+            nullptr, nullptr);
         code != SQLITE_OK)
         return Failed(db, code);
 
@@ -494,12 +518,6 @@ private:
 class Writer
 {
 public:
-#ifdef __EMSCRIPTEN__
-    static constexpr bool OnItsOwnThread = false;
-#else
-    static constexpr bool OnItsOwnThread = true;
-#endif
-
     explicit Writer(std::unique_ptr<Connection> connection) : m_Connection(std::move(connection))
     {
         if constexpr (OnItsOwnThread) m_Thread = std::thread(&Writer::Serve, this);
@@ -521,10 +539,7 @@ public:
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
-    const fs::path& File() const
-    {
-        return m_Connection->File;
-    }
+    const fs::path& File() const { return m_Connection->File; }
 
     /// Takes `changes` (leaving it empty) to be written after everything handed over before.
     void Submit(ChangeSet& changes)
@@ -582,6 +597,11 @@ public:
 private:
     void Serve()
     {
+#ifdef __linux__
+        // Woken by the frame that saved, a thread of the same standing would usually take that
+        // frame's core from it until its commit is done; below it, it waits for the frame instead.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), WriterNiceness);
+#endif
         std::unique_lock<std::mutex> lock(m_Lock);
         for (;;)
         {

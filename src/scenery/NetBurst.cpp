@@ -120,6 +120,9 @@ void NetBurst::Update()
     if (m_Pieces.empty()) return;
     const float dt = engine::Time::DeltaTime();
     const float drag = std::exp(-AirDrag * dt);
+    // The pieces share their parent (the net): its rotation is undone once, not per piece.
+    const engine::Transform* lastParent = nullptr;
+    glm::quat intoParent(1.0f, 0.0f, 0.0f, 0.0f);
     for (Piece& piece : m_Pieces)
     {
         engine::GameObject* object = piece.Object.Get();
@@ -128,11 +131,24 @@ void NetBurst::Update()
         piece.Velocity.y -= Gravity * dt;
         piece.Velocity *= drag;
         engine::Transform& transform = object->GetTransform();
-        transform.SetPosition(transform.Position() + piece.Velocity * dt);
-        transform.SetRotation(transform.Rotation() * glm::quat(piece.Spin * dt));
+        // The world pose is read once and the new one set in one go: setting position, rotation
+        // and scale one after the other would work the piece's matrix out again in between.
+        glm::vec3 position = transform.Position() + piece.Velocity * dt;
+        glm::quat rotation = transform.Rotation() * glm::quat(piece.Spin * dt);
+        if (const engine::Transform* parent = transform.Parent())
+        {
+            if (parent != lastParent)
+            {
+                lastParent = parent;
+                intoParent = glm::inverse(parent->Rotation());
+            }
+            position = parent->InverseTransformPoint(position);
+            rotation = intoParent * rotation;
+        }
         // Shrinks away over the last third of its life.
         const float left = std::clamp((piece.Life - piece.Age) / (piece.Life * 0.35f), 0.0f, 1.0f);
-        transform.SetLocalScale(glm::vec3(piece.Size, piece.Size * 0.7f, piece.Size * 0.12f) * left);
+        const glm::vec3 scale = glm::vec3(piece.Size, piece.Size * 0.7f, piece.Size * 0.12f) * left;
+        transform.SetLocalPose(&position, &rotation, &scale);
         if (piece.Age >= piece.Life) object->SetActive(false);
     }
     std::erase_if(m_Pieces, [](const Piece& piece) { return !piece.Object || piece.Age >= piece.Life; });

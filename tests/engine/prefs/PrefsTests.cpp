@@ -576,3 +576,19 @@ TEST_F(PrefsTest, ManyWritesReachTheFileInOrderAndTransactionsWhole)
     EXPECT_EQ(Stored(File(), "Spare", "none"), "none") << "the last change of the key was its deletion";
     EXPECT_TRUE(m_LogLines.empty());
 }
+
+TEST_F(PrefsTest, TheLogStaysSmallOverALongSessionWithoutALevelSpawned)
+{
+    // Each commit adds a page or more to the write-ahead log; folded into the file now and then,
+    // it is reused from its start. Never folded, a long session would grow it without end.
+    Prefs::Open(m_Dir);
+    constexpr int Commits = 3000;
+    for (int i = 1; i <= Commits; ++i)
+    {
+        Prefs::SetInt("Coins", i);
+        Prefs::Flush();
+    }
+    const auto logSize = fs::file_size(File().string() + "-wal");
+    EXPECT_LT(logSize, 6u << 20) << "about 4 KiB a commit, " << Commits << " commits";
+    EXPECT_EQ(StoredInt(File(), "Coins"), Commits);
+}
