@@ -585,12 +585,17 @@ public:
         m_Wake.notify_one();
     }
 
-    /// Whether the last try left changes unwritten, and the database's reason. Read on the
+    /// Whether the last try left changes unwritten: then the database's reason, and which spell
+    /// of failures this is (a new one begins with each failure after a success). Read on the
     /// thread that hands changes over.
-    bool Failing(std::string& reason)
+    bool Failing(std::string& reason, std::uint64_t& spell)
     {
         const std::lock_guard<std::mutex> lock(m_Lock);
-        if (m_Failing) reason = m_LastError;
+        if (m_Failing)
+        {
+            reason = m_LastError;
+            spell = m_Spell;
+        }
         return m_Failing;
     }
 
@@ -620,8 +625,7 @@ private:
             const bool written = Commit();
             if (written && checkpoint) CheckpointNow();
             lock.lock();
-            m_Failing = !written;
-            if (!written) m_LastError = m_Error;
+            NoteTry(written);
             m_Finished = request;
             m_Done.notify_all();
         }
@@ -632,11 +636,16 @@ private:
     {
         m_Retained.Merge(m_Pending);
         m_Pending.Reset();
-        m_Failing = !Commit();
-        if (m_Failing)
-            m_LastError = m_Error;
-        else if (checkpoint)
-            CheckpointNow();
+        const bool written = Commit();
+        NoteTry(written);
+        if (written && checkpoint) CheckpointNow();
+    }
+
+    void NoteTry(bool written)
+    {
+        if (!written && !m_Failing) ++m_Spell;
+        m_Failing = !written;
+        if (!written) m_LastError = m_Error;
     }
 
     // Once a write fails, what it held waits in m_Retained and goes out with the next.
@@ -713,6 +722,7 @@ private:
     bool m_CheckpointWanted = false;
     bool m_Stopping = false;
     bool m_Failing = false;
+    std::uint64_t m_Spell = 0;
     std::string m_LastError;
     std::thread m_Thread;
 };
@@ -795,14 +805,15 @@ public:
             HandOver();
             Flush();
             std::string reason;
-            if (m_Writer->Failing(reason))
+            std::uint64_t spell = 0;
+            if (m_Writer->Failing(reason, spell))
                 Log::Warning("prefs: closing " + Quoted(m_Writer->File()) + " with changes it refused (" +
                              reason + "); they are lost");
         }
         m_Writer.reset();
         m_Entries.clear();
         m_Changes.Reset();
-        m_Failing = false;
+        m_ReportedSpell = 0;
     }
 
     void Flush()
@@ -885,13 +896,9 @@ private:
     void ReportFailure()
     {
         std::string reason;
-        if (!m_Writer->Failing(reason))
-        {
-            m_Failing = false;
-            return;
-        }
-        if (m_Failing) return;
-        m_Failing = true;
+        std::uint64_t spell = 0;
+        if (!m_Writer->Failing(reason, spell) || spell == m_ReportedSpell) return;
+        m_ReportedSpell = spell;
         Log::Warning("prefs: cannot save to " + Quoted(m_Writer->File()) + " (" + reason +
                      "); keeping changes in memory and retrying with the next write");
     }
@@ -900,7 +907,8 @@ private:
     std::unique_ptr<Writer> m_Writer;
     /// Changes not yet handed to the writer: those of an open transaction.
     ChangeSet m_Changes;
-    bool m_Failing = false;
+    /// The writer's last spell of failures already reported (0: none).
+    std::uint64_t m_ReportedSpell = 0;
     int m_TransactionDepth = 0;
 };
 

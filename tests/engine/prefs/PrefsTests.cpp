@@ -592,3 +592,26 @@ TEST_F(PrefsTest, TheLogStaysSmallOverALongSessionWithoutALevelSpawned)
     EXPECT_LT(logSize, 6u << 20) << "about 4 KiB a commit, " << Commits << " commits";
     EXPECT_EQ(StoredInt(File(), "Coins"), Commits);
 }
+
+TEST_F(PrefsLockedFileTest, EachSpellOfRefusalsIsReportedOnce)
+{
+    Prefs::Open(m_Dir);
+    Prefs::SetInt("Coins", 0);
+    Lock();
+    for (int spell = 1; spell <= 2; ++spell)
+    {
+        SCOPED_TRACE("spell " + std::to_string(spell));
+        Prefs::SetInt("Coins", spell);
+        Prefs::SetInt("SavedLevel", spell);
+        Prefs::Flush();
+        EXPECT_EQ(m_LogLines.size(), static_cast<std::size_t>(spell)) << "one line a spell, each spell told";
+        Unlock();
+        // The retry succeeds on the writer's own, with no call to the store in between to see it.
+        Prefs::SetInt("Ab", spell);
+        for (int waited = 0; waited < 2000 && StoredInt(File(), "Ab") != spell; ++waited)
+            usleep(1000);
+        ASSERT_EQ(StoredInt(File(), "Coins"), spell) << "what was refused went out with the next write";
+        m_Other = OpenDirectly(File());
+        ASSERT_EQ(sqlite3_exec(m_Other.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+}
