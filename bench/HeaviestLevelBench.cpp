@@ -1,6 +1,7 @@
 #include "CountingAllocator.h"
 #include "FrameStats.h"
 #include "PlayedLevel.h"
+#include "engine/prefs/Prefs.h"
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,8 @@ bench::FrameStats PlayTimed(benchmark::State& state, bench::PlayedLevel& game)
     bench::FrameStats checked;
     for (const int rounds = game.Rounds(); game.Rounds() == rounds && game.Fault().empty();)
         checked.Add(game.Play());
+    // The warm-up's last saves are the saving thread's to finish before the timed frames begin.
+    engine::Prefs::Flush();
     for (auto _ : state)
     {
         bench::PlayedLevel::Frame frame = game.Play();

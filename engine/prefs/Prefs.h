@@ -63,10 +63,12 @@ public:
     /// decimal). Raised even when the disk refused the write: the session sees the new value.
     static Event<std::string_view, std::string_view>& OnWrite();
 
-    /// Moves what the write-ahead log holds into the file. The log's own automatic checkpoint is
-    /// off: it would fall on whichever write crossed its size, in the middle of play, with a disk
-    /// sync. Callers run this where a pause does not show (a level being spawned); closing the
-    /// file does it too. Does nothing for the in-memory store.
+    /// Moves what the write-ahead log holds into the file, after the writes made so far. The
+    /// writer thread also does it by itself as the log grows; where writes are committed in the
+    /// frame (the browser build) the log's automatic checkpoint is off, as it would fall on
+    /// whichever write crossed its size, in the middle of play, with a disk sync. Callers run this
+    /// where a pause does not show (a level being spawned); closing the file does it too. Does
+    /// nothing for the in-memory store.
     static void Checkpoint();
 
     /// Returns once every write made so far has been tried on the file (what it refused before,
