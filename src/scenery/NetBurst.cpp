@@ -55,7 +55,9 @@ void NetBurst::MakePieces()
         renderer.SetMesh(&engine::Primitives::Cube());
         renderer.SetSharedMaterial(m_Material);
         renderer.SetCastShadows(false);
-        object.SetActive(false);
+        // Put away by its renderer, not by deactivating it: a goal shows 40 at once, and
+        // enabling a renderer is a fraction of what activating an object costs.
+        renderer.SetEnabled(false);
         m_Made.push_back({&object, &renderer});
     }
 }
@@ -83,7 +85,7 @@ void NetBurst::Burst(const glm::vec3& where)
 {
     // A burst before the last one has gone starts every piece again.
     for (const Piece& piece : m_Pieces)
-        if (engine::GameObject* object = piece.Object.Get()) object->SetActive(false);
+        if (engine::MeshRenderer* renderer = piece.Renderer.Get()) renderer->SetEnabled(false);
     m_Pieces.clear();
     MakePieces();
     for (int i = 0; i < m_Count; ++i)
@@ -94,8 +96,8 @@ void NetBurst::Burst(const glm::vec3& where)
         engine::GameObject& object = *made;
         object.GetTransform().SetPosition(where);
         object.GetTransform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-        object.SetActive(true);
         engine::MeshRenderer* renderer = slot.Renderer.Get();
+        if (renderer) renderer->SetEnabled(true);
         if (renderer && !m_Colors.empty())
             renderer->SetColor(m_Colors[static_cast<std::size_t>(i) % m_Colors.size()]);
         // Out of the net towards the pitch and up, in a wide fan.
@@ -105,6 +107,7 @@ void NetBurst::Burst(const glm::vec3& where)
         const glm::vec3 direction = glm::normalize(glm::vec3(across, up, back));
         Piece piece;
         piece.Object = &object;
+        piece.Renderer = renderer;
         piece.Velocity = direction * m_Speed * (0.6f + 0.6f * Unit());
         piece.Spin = glm::vec3(Unit(), Unit(), Unit()) * 14.0f - 7.0f;
         piece.Age = 0.0f;
@@ -149,7 +152,8 @@ void NetBurst::Update()
         const float left = std::clamp((piece.Life - piece.Age) / (piece.Life * 0.35f), 0.0f, 1.0f);
         const glm::vec3 scale = glm::vec3(piece.Size, piece.Size * 0.7f, piece.Size * 0.12f) * left;
         transform.SetLocalPose(&position, &rotation, &scale);
-        if (piece.Age >= piece.Life) object->SetActive(false);
+        if (piece.Age >= piece.Life)
+            if (engine::MeshRenderer* renderer = piece.Renderer.Get()) renderer->SetEnabled(false);
     }
     std::erase_if(m_Pieces, [](const Piece& piece) { return !piece.Object || piece.Age >= piece.Life; });
 }

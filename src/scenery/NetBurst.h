@@ -41,6 +41,7 @@ private:
     struct Piece
     {
         engine::Ref<engine::GameObject> Object;
+        engine::Ref<engine::MeshRenderer> Renderer;
         glm::vec3 Velocity;
         glm::vec3 Spin;
         float Age;
