@@ -14,7 +14,11 @@ MipChain::Level Halve(int width, int height, const std::uint8_t* rgba)
     level.Height = std::max(1, height / 2);
     level.Pixels.resize(static_cast<std::size_t>(level.Width) * static_cast<std::size_t>(level.Height) * 4u);
     const auto at = [&](int x, int y)
-    { return rgba + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4u; };
+    {
+        return rgba +
+               (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
+                   4u;
+    };
     std::uint8_t* out = level.Pixels.data();
     for (int y = 0; y < level.Height; ++y)
     {
@@ -31,7 +35,8 @@ MipChain::Level Halve(int width, int height, const std::uint8_t* rgba)
             const std::uint8_t* c = at(x0, y1);
             const std::uint8_t* d = at(x1, y1);
             for (int channel = 0; channel < 4; ++channel)
-                *out++ = static_cast<std::uint8_t>((a[channel] + b[channel] + c[channel] + d[channel] + 2) / 4);
+                *out++ =
+                    static_cast<std::uint8_t>((a[channel] + b[channel] + c[channel] + d[channel] + 2) / 4);
         }
     }
     return level;

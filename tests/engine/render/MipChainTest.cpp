@@ -28,7 +28,9 @@ TEST(MipChainTest, LevelsHalveDownToOnePixelWithSidesRoundedDown)
     const Case cases[] = {
         {1, 1, {}},
         {2, 2, {{1, 1}}},
-        {1024, 128, {{512, 64}, {256, 32}, {128, 16}, {64, 8}, {32, 4}, {16, 2}, {8, 1}, {4, 1}, {2, 1}, {1, 1}}},
+        {1024,
+         128,
+         {{512, 64}, {256, 32}, {128, 16}, {64, 8}, {32, 4}, {16, 2}, {8, 1}, {4, 1}, {2, 1}, {1, 1}}},
         {5, 3, {{2, 1}, {1, 1}}},
         {1, 4, {{1, 2}, {1, 1}}},
     };
@@ -51,8 +53,8 @@ TEST(MipChainTest, EachPixelIsTheRoundedMeanOfTheFourAboveItPerChannel)
     // 4 x 2 RGBA: the left square averages to an exact value, the right one to a half that
     // rounds up; alpha is averaged like the colours (a soft edge stays soft further away).
     const std::vector<std::uint8_t> source = {
-        0,   10,  255, 0,   4,  20, 255, 255, 1, 0, 0, 0, 2, 0, 0, 0, //
-        100, 30,  255, 255, 96, 40, 255, 255, 2, 0, 0, 0, 1, 0, 0, 0, //
+        0,   10, 255, 0,   4,  20, 255, 255, 1, 0, 0, 0, 2, 0, 0, 0, //
+        100, 30, 255, 255, 96, 40, 255, 255, 2, 0, 0, 0, 1, 0, 0, 0, //
     };
     const MipChain chain(4, 2, source.data());
     ASSERT_EQ(chain.Levels().size(), 2u);
