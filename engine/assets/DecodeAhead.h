@@ -39,9 +39,9 @@ public:
     DecodeAhead(const DecodeAhead&) = delete;
     DecodeAhead& operator=(const DecodeAhead&) = delete;
 
-    /// The decoded `file`, for the one thread that loads: waits for it when a thread is on it, decodes it here when none has
-    /// started; a decoder's exception is thrown here. Null when `file` is not one of the jobs or
-    /// was taken before (the caller then reads the file itself).
+    /// The decoded `file`, for the one thread that loads: waits for it when a thread is on it, decodes it
+    /// here when none has started; a decoder's exception is thrown here. Null when `file` is not one of the
+    /// jobs or was taken before (the caller then reads the file itself).
     Result Take(const std::filesystem::path& file);
 
     /// The threads used on this machine for `jobs` files with `threads` asked (0: the default).
