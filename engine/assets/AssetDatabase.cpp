@@ -276,7 +276,7 @@ std::vector<std::string> AssetDatabase::AllPaths() const
     return paths;
 }
 
-void AssetDatabase::DecodeAll()
+void AssetDatabase::DecodeAll(unsigned threads)
 {
     if (m_Decoding) return;
     std::vector<DecodeAhead::Job> jobs;
@@ -289,7 +289,7 @@ void AssetDatabase::DecodeAll()
         else if (const auto it = Loaders().find(extension); it != Loaders().end() && it->second.Decode)
             jobs.push_back({std::move(file), it->second.Decode});
     }
-    m_Decoding = std::make_unique<DecodeAhead>(std::move(jobs));
+    m_Decoding = std::make_unique<DecodeAhead>(std::move(jobs), threads);
 }
 
 DecodeAhead::Result AssetDatabase::Decoded(const std::filesystem::path& file,

@@ -65,7 +65,8 @@ public:
     /// Starts decoding every file under the root (the Settings folder aside) on background
     /// threads (DecodeAhead), so that the loads after it find their files parsed. What loads,
     /// and how, is the same with or without it. ValidateAll calls it, and takes every result.
-    void DecodeAll();
+    /// `threads` as for DecodeAhead (0: what suits the machine).
+    void DecodeAll(unsigned threads = 0);
 
     /// Readers for other file kinds by extension (".gltf", ".ogg"); JSON is built in.
     static void RegisterLoader(const std::string& extension, Loader loader);

@@ -26,7 +26,8 @@ struct Counting
     {
         std::vector<DecodeAhead::Job> jobs;
         for (auto& [name, calls] : Calls)
-            jobs.push_back({name, [this](const std::filesystem::path& file) -> DecodeAhead::Result
+            jobs.push_back({name,
+                            [this](const std::filesystem::path& file) -> DecodeAhead::Result
                             {
                                 ++Calls.at(file.string());
                                 const std::string text = file.string();
