@@ -124,13 +124,19 @@ void CheckScene(AssetDatabase& assets, std::vector<std::string>& faults)
 const ContentRules::Registration SceneRule(&CheckScene);
 } // namespace
 
+void Application::BeginLoading()
+{
+    if (!m_Assets) m_Assets = std::make_unique<AssetDatabase>(m_Options.ContentFolder);
+    m_Assets->DecodeAll();
+}
+
 void Application::Start()
 {
     Random::InitState(m_Options.Seed);
     Prefs::Open(m_Options.DataFolder);
     if (m_Options.ResetProgress) Prefs::DeleteAll();
     Settings::Load(m_Options.ContentFolder / "Settings");
-    m_Assets = std::make_unique<AssetDatabase>(m_Options.ContentFolder);
+    BeginLoading();
     m_World = std::make_unique<World>();
     // Headless runs use the null device, which records every play so tests and the trace hear
     // every sound.
