@@ -29,10 +29,12 @@ bool GameObject::ActiveInHierarchy() const
 void GameObject::SetActive(bool active)
 {
     if (m_ActiveSelf == active) return;
-    const bool wasActive = ActiveInHierarchy();
+    // Its own flag flips, so its state in the hierarchy flips exactly when its parent's is on.
+    const Transform* parent = m_Transform->Parent();
+    const bool parentActive = !parent || parent->GetGameObject().ActiveInHierarchy();
     m_ActiveSelf = active;
     m_Transform->NoteChange(WatchedChanges::Kind::Structure);
-    if (wasActive != ActiveInHierarchy()) m_World->Activate(*this, active);
+    if (parentActive) m_World->Activate(*this, active);
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component, std::uint32_t hooks,

@@ -192,20 +192,20 @@ void World::WakeComponent(Component& component)
     component.Awake();
 }
 
-void World::EnableComponent(Component& component)
+void World::EnableComponent(Component& component, bool noted)
 {
     if (component.m_OnEnableCalled || component.GetGameObject().m_BeingDestroyed) return;
     component.m_OnEnableCalled = true;
-    component.GetGameObject().GetTransform().NoteChange(WatchedChanges::Kind::Structure);
+    if (!noted) component.GetGameObject().GetTransform().NoteChange(WatchedChanges::Kind::Structure);
     Join(component);
     component.OnEnable();
 }
 
-void World::DisableComponent(Component& component)
+void World::DisableComponent(Component& component, bool noted)
 {
     if (!component.m_OnEnableCalled) return;
     component.m_OnEnableCalled = false;
-    component.GetGameObject().GetTransform().NoteChange(WatchedChanges::Kind::Structure);
+    if (!noted) component.GetGameObject().GetTransform().NoteChange(WatchedChanges::Kind::Structure);
     Leave(component);
     component.OnDisable();
 }
@@ -227,18 +227,29 @@ void World::SetComponentEnabled(Component& component, bool enabled)
 
 void World::Activate(GameObject& root, bool active)
 {
+    // Counted even when it does nothing now: the objects' state has changed all the same.
+    ++m_ActivationWalks;
     if (m_ConstructionDepth > 0) return;
     // The subtree goes on the scratch stack, above what any walk under way has there; hooks may
     // start walks of their own above this one, and each takes its part off again.
     const std::size_t begin = m_Subtrees.size();
     CollectSubtree(root, m_Subtrees, true);
     const std::size_t end = m_Subtrees.size();
+    // Every object collected has just changed to `active`, and stays so until a hook activates
+    // or deactivates something (which is another walk) or reparents it (which walks too when it
+    // changes the object's state): until then the state needs no walk up the hierarchy.
+    const std::uint64_t walk = m_ActivationWalks;
+    const auto stillHolds = [this, walk, active](const GameObject& go)
+    { return m_ActivationWalks == walk || go.ActiveInHierarchy() == active; };
     for (std::size_t i = begin; i < end; ++i)
     {
         const Ref<GameObject> ref = m_Subtrees[i];
         GameObject* go = ref.Get();
         // A hook further up may have changed the hierarchy; act only where the state still holds.
-        if (!go || go->m_BeingDestroyed || go->ActiveInHierarchy() != active) continue;
+        if (!go || go->m_BeingDestroyed || !stillHolds(*go)) continue;
+        // Once for the object rather than for each component: the layout and the pointer hits
+        // look at the object, not at which of its components changed.
+        go->GetTransform().NoteChange(WatchedChanges::Kind::Structure);
         std::size_t index = 0;
         std::uint64_t last = 0;
         while (Component* component = go->ComponentAfter(last, index))
@@ -248,13 +259,20 @@ void World::Activate(GameObject& root, bool active)
             if (c.m_Destroyed) continue;
             if (active)
             {
-                const Ref<Component> alive(&c);
-                WakeComponent(c);
-                if (alive && !c.m_Destroyed && c.m_Enabled && go->ActiveInHierarchy()) EnableComponent(c);
+                // Awake may destroy the component (or its object) at once; an object that is
+                // shown again has been awake since its first time.
+                bool alive = true;
+                if (!c.m_Awoken)
+                {
+                    const Ref<Component> awake(&c);
+                    WakeComponent(c);
+                    alive = awake && !c.m_Destroyed;
+                }
+                if (alive && c.m_Enabled && stillHolds(*go)) EnableComponent(c, true);
             }
             else
             {
-                DisableComponent(c);
+                DisableComponent(c, true);
                 StopRoutines(c);
             }
             if (!ref) break;

@@ -179,8 +179,10 @@ private:
     void SetComponentEnabled(Component& component, bool enabled);
     void Activate(GameObject& root, bool active);
     void WakeComponent(Component& component);
-    void EnableComponent(Component& component);
-    void DisableComponent(Component& component);
+    /// `noted`: the caller has noted the object's structural change already (activation notes
+    /// each object once rather than once for each of its components).
+    void EnableComponent(Component& component, bool noted = false);
+    void DisableComponent(Component& component, bool noted = false);
     void Join(Component& component);
     void Leave(Component& component);
 
@@ -224,6 +226,9 @@ private:
     std::vector<std::size_t> m_ConstructionStarts;
     /// Scratch for the subtrees that activation walks, kept between frames.
     std::vector<Ref<GameObject>> m_Subtrees;
+    /// Rises with every activation walk: a walk that sees it unchanged knows that no hook changed
+    /// which objects are active since it collected its subtree.
+    std::uint64_t m_ActivationWalks = 0;
     int m_ConstructionDepth = 0;
     std::uint64_t m_NextSequence = 1;
     Event<> m_Phases[static_cast<int>(FramePhase::Count)];
