@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace engine;
@@ -428,4 +429,57 @@ TEST_F(LifecycleTest, AFrameRunsItsPhasesInFrameOrderWhoeverSubscribedFirstThenD
     EXPECT_EQ(g_Calls, (Calls{"Input", "UiEvents", "Callbacks", "R.FixedUpdate", "Physics", "A.Update",
                               "R.Update", "Tweens", "Animation", "R.LateUpdate", "Layout", "Render",
                               "R.OnDisable", "R.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, AHookThatChangesWhatIsActiveDuringActivationIsRespectedByTheRestOfTheWalk)
+{
+    // Everything has been awake and shown before, as a window opened a second time: the walk
+    // then runs no Awake, and only the hooks' own changes can stop it.
+    struct Toggler : Behaviour
+    {
+        void OnEnable() override
+        {
+            g_Calls.push_back(GetGameObject().Name() + ".Toggle");
+            if (GameObject* target = std::exchange(Target, nullptr)) target->SetActive(Value);
+        }
+        GameObject* Target = nullptr;
+        bool Value = false;
+    };
+    enum class Whom
+    {
+        Itself,
+        Child,
+        Elsewhere,
+    };
+    const struct
+    {
+        Whom Target;
+        bool Value;
+        Calls Expected;
+    } cases[] = {
+        {Whom::Itself, false, {"P.Toggle"}},
+        {Whom::Child, false, {"P.Toggle", "P.OnEnable"}},
+        {Whom::Elsewhere, true, {"P.Toggle", "X.OnEnable", "P.OnEnable", "C.OnEnable"}},
+    };
+    for (const auto& test : cases)
+    {
+        World world;
+        GameObject& parent = world.CreateGameObject("P");
+        GameObject& child = world.CreateGameObject("C", &parent.GetTransform());
+        GameObject& elsewhere = world.CreateGameObject("X");
+        Toggler& toggler = parent.AddComponent<Toggler>();
+        parent.AddComponent<Recorder>();
+        child.AddComponent<Recorder>();
+        elsewhere.AddComponent<Recorder>();
+        parent.SetActive(false);
+        elsewhere.SetActive(false);
+        toggler.Target = test.Target == Whom::Itself  ? &parent
+                         : test.Target == Whom::Child ? &child
+                                                      : &elsewhere;
+        toggler.Value = test.Value;
+        g_Calls.clear();
+        parent.SetActive(true);
+        EXPECT_EQ(g_Calls, test.Expected) << static_cast<int>(test.Target);
+        EXPECT_EQ(parent.GetComponent<Recorder>()->IsActiveAndEnabled(), test.Target != Whom::Itself);
+    }
 }
