@@ -22,6 +22,7 @@ std::vector<World*>& LiveWorlds()
 }
 
 constexpr std::uint32_t ListHook[] = {HookFixedUpdate, HookUpdate, HookLateUpdate};
+constexpr std::uint32_t AnyListHook = HookFixedUpdate | HookUpdate | HookLateUpdate;
 } // namespace
 
 World::World()
@@ -283,12 +284,14 @@ void World::Activate(GameObject& root, bool active)
 
 void World::Join(Component& component)
 {
-    for (int k = 0; k < ListCount; ++k)
-    {
-        if (!(component.m_Hooks & ListHook[k])) continue;
-        component.m_ListIndex[k] = static_cast<std::uint32_t>(m_Lists[k].size());
-        m_Lists[k].push_back(&component);
-    }
+    // Most components (the UI's, the renderers) take part in no pass: they skip the lists.
+    if (component.m_Hooks & AnyListHook)
+        for (int k = 0; k < ListCount; ++k)
+        {
+            if (!(component.m_Hooks & ListHook[k])) continue;
+            component.m_ListIndex[k] = static_cast<std::uint32_t>(m_Lists[k].size());
+            m_Lists[k].push_back(&component);
+        }
     if (component.m_Started) return;
     if (component.m_Hooks & HookStart)
     {
@@ -301,14 +304,15 @@ void World::Join(Component& component)
 
 void World::Leave(Component& component)
 {
-    for (int k = 0; k < ListCount; ++k)
-    {
-        std::uint32_t& index = component.m_ListIndex[k];
-        if (index == NoIndex) continue;
-        m_Lists[k][index] = nullptr;
-        m_ListHoles[k] = true;
-        index = NoIndex;
-    }
+    if (component.m_Hooks & AnyListHook)
+        for (int k = 0; k < ListCount; ++k)
+        {
+            std::uint32_t& index = component.m_ListIndex[k];
+            if (index == NoIndex) continue;
+            m_Lists[k][index] = nullptr;
+            m_ListHoles[k] = true;
+            index = NoIndex;
+        }
     if (component.m_StartIndex != NoIndex)
     {
         m_PendingStart[component.m_StartIndex] = nullptr;
