@@ -108,8 +108,11 @@ void PoseMixer::Bind(Transform& root, const std::vector<const AnimationClip*>& c
         const float reference = slot.Clip->ReferenceHipsHeight();
         if (avatar && avatar->HipsHeight() > 0.0f && reference > 0.0f)
             slot.HumanScale = avatar->HipsHeight() / reference;
-        for (const AnimationClip::Curve& curve : slot.Clip->Curves())
+        slot.Frames = slot.Clip->Frames();
+        const auto& curves = slot.Clip->Curves();
+        for (std::size_t c = 0; c < curves.size(); ++c)
         {
+            const AnimationClip::Curve& curve = curves[c];
             Transform* node =
                 curve.IsHumanoid() ? bones[static_cast<std::size_t>(curve.Bone)] : root.Find(curve.Path);
             if (!node) continue;
@@ -133,6 +136,18 @@ void PoseMixer::Bind(Transform& root, const std::vector<const AnimationClip*>& c
                 target.Channels |= ScaleChannel;
             }
             slot.Curves.push_back(bound);
+            if (slot.Frames)
+            {
+                PackedCurve packed;
+                packed.RestRotation = target.Rest.Rotation;
+                packed.Target = bound.Target;
+                packed.Offsets = slot.Frames->Curves[c];
+                packed.PositionIsOffset = bound.PositionIsOffset;
+                packed.RotationStep = curve.Rotation.Step;
+                packed.PositionStep = curve.Position.Step;
+                packed.ScaleStep = curve.Scale.Step;
+                slot.Packed.push_back(packed);
+            }
         }
         // Baked clips key every channel at the same moments.
         const KeyTimes* shared = nullptr;
@@ -262,11 +277,86 @@ template <bool Shared> void PoseMixer::Sample(const Slot& slot, float time, floa
     }
 }
 
+// The same figures as Sample<true>, operation for operation, from the laid-out keys.
+void PoseMixer::SamplePacked(const Slot& slot, float time, float weight)
+{
+    const AnimationClip::KeyFrames& frames = *slot.Frames;
+    const KeySpan span = frames.Times->Locate(time);
+    const float* from = frames.Values.data() + span.Index * frames.Stride;
+    const float* to = from + frames.Stride;
+    // Where a held (step) track stands: the later key once the span is over.
+    const float* held = span.Fraction >= 1.0f ? to : from;
+    const auto vec3At = [](const float* at) { return glm::vec3(at[0], at[1], at[2]); };
+    const auto lerp3 = [&](std::int32_t offset, bool step)
+    {
+        if (step) return vec3At(held + offset);
+        const glm::vec3 a = vec3At(from + offset);
+        const glm::vec3 b = vec3At(to + offset);
+        return detail::Interpolate(a, b, span.Fraction);
+    };
+    for (const PackedCurve& curve : slot.Packed)
+    {
+        Sum& sum = m_Sums[curve.Target];
+        const AnimationClip::KeyFrames::Offsets& at = curve.Offsets;
+        if (at.Position >= 0)
+        {
+            glm::vec3 p = lerp3(at.Position, curve.PositionStep);
+            if (curve.PositionIsOffset) p = m_Targets[curve.Target].Rest.Position + p * slot.HumanScale;
+            sum.Position += p * weight;
+            sum.PositionWeight += weight;
+        }
+        if (at.Rotation >= 0)
+        {
+            if (!curve.RotationStep)
+            {
+#if defined(__SSE2__)
+                const __m128 a = _mm_loadu_ps(from + at.Rotation);
+                const __m128 next = _mm_loadu_ps(to + at.Rotation);
+                const __m128 b = NegatedBelowZero(next, Dot(a, next));
+                __m128 q = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_set1_ps(span.Fraction)));
+                const __m128 reference = sum.RotationWeight > 0.0f ? Load(sum.Rotation) : Load(curve.RestRotation);
+                q = NegatedBelowZero(q, Dot(reference, q));
+                _mm_storeu_ps(&sum.Rotation.x,
+                              _mm_add_ps(Load(sum.Rotation), _mm_mul_ps(q, _mm_set1_ps(weight))));
+#else
+                const float* ka = from + at.Rotation;
+                const float* kb = to + at.Rotation;
+                const glm::vec4 a(ka[0], ka[1], ka[2], ka[3]);
+                glm::vec4 b(kb[0], kb[1], kb[2], kb[3]);
+                if (glm::dot(a, b) < 0.0f) b = -b;
+                glm::vec4 q = a + (b - a) * span.Fraction;
+                const glm::vec4 reference =
+                    sum.RotationWeight > 0.0f ? sum.Rotation : AsVector(curve.RestRotation);
+                if (glm::dot(reference, q) < 0.0f) q = -q;
+                sum.Rotation += q * weight;
+#endif
+            }
+            else
+            {
+                const float* k = held + at.Rotation;
+                glm::vec4 q(k[0], k[1], k[2], k[3]);
+                const glm::vec4 reference =
+                    sum.RotationWeight > 0.0f ? sum.Rotation : AsVector(curve.RestRotation);
+                if (glm::dot(reference, q) < 0.0f) q = -q;
+                sum.Rotation += q * weight;
+            }
+            sum.RotationWeight += weight;
+        }
+        if (at.Scale >= 0)
+        {
+            sum.Scale += lerp3(at.Scale, curve.ScaleStep) * weight;
+            sum.ScaleWeight += weight;
+        }
+    }
+}
+
 void PoseMixer::AddClip(std::size_t slotIndex, float time, float weight)
 {
     if (weight < MinWeight || slotIndex >= m_Slots.size()) return;
     const Slot& slot = m_Slots[slotIndex];
-    if (slot.SharedTimes)
+    if (slot.Frames)
+        SamplePacked(slot, time, weight);
+    else if (slot.SharedTimes)
         Sample<true>(slot, time, weight);
     else
         Sample<false>(slot, time, weight);

@@ -93,16 +93,34 @@ private:
         bool PositionIsOffset = false;
     };
 
+    /// A bound curve of a clip laid out as KeyFrames: where its values sit in a key's run.
+    struct PackedCurve
+    {
+        /// The target's rest rotation, the hemisphere of a first sample (read here, beside the
+        /// rest of the curve, rather than from the target).
+        glm::quat RestRotation{1, 0, 0, 0};
+        std::uint32_t Target = 0;
+        AnimationClip::KeyFrames::Offsets Offsets;
+        bool PositionIsOffset = false;
+        bool RotationStep = false;
+        bool PositionStep = false;
+        bool ScaleStep = false;
+    };
+
     struct Slot
     {
         const AnimationClip* Clip = nullptr;
         std::vector<BoundCurve> Curves;
+        /// The clip's keys laid out key by key, when it has them; Packed then mirrors Curves.
+        const AnimationClip::KeyFrames* Frames = nullptr;
+        std::vector<PackedCurve> Packed;
         /// Set when every bound track has these same key times (baked clips): one lookup serves all.
         const KeyTimes* SharedTimes = nullptr;
         float HumanScale = 1.0f;
     };
 
     template <bool Shared> void Sample(const Slot& slot, float time, float weight);
+    void SamplePacked(const Slot& slot, float time, float weight);
     std::int32_t TargetFor(Transform& node, const Avatar* avatar, const BoneTable& bones,
                            const std::vector<Target>& previous);
     void Accumulate(Sum& sum, const Pose& pose, std::uint8_t channels, float weight) const;
