@@ -314,7 +314,8 @@ void PoseMixer::SamplePacked(const Slot& slot, float time, float weight)
                 const __m128 next = _mm_loadu_ps(to + at.Rotation);
                 const __m128 b = NegatedBelowZero(next, Dot(a, next));
                 __m128 q = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_set1_ps(span.Fraction)));
-                const __m128 reference = sum.RotationWeight > 0.0f ? Load(sum.Rotation) : Load(curve.RestRotation);
+                const __m128 reference =
+                    sum.RotationWeight > 0.0f ? Load(sum.Rotation) : Load(curve.RestRotation);
                 q = NegatedBelowZero(q, Dot(reference, q));
                 _mm_storeu_ps(&sum.Rotation.x,
                               _mm_add_ps(Load(sum.Rotation), _mm_mul_ps(q, _mm_set1_ps(weight))));
