@@ -56,6 +56,7 @@ __m128 NegatedBelowZero(__m128 v, __m128 dot)
 void PoseMixer::Clear()
 {
     m_Targets.clear();
+    m_Outputs.clear();
     m_Sums.clear();
     m_Written.clear();
     m_Frozen.clear();
@@ -167,6 +168,9 @@ void PoseMixer::Bind(Transform& root, const std::vector<const AnimationClip*>& c
         }
         slot.SharedTimes = same ? shared : nullptr;
     }
+    m_Outputs.clear();
+    for (const Target& target : m_Targets)
+        m_Outputs.push_back({target.Node, target.Channels});
     m_Sums.resize(m_Targets.size());
     m_Written.resize(m_Targets.size());
     m_Frozen.resize(m_Targets.size());
@@ -372,44 +376,53 @@ void PoseMixer::AddFrozen(float weight)
 
 void PoseMixer::Write()
 {
-    for (std::size_t i = 0; i < m_Targets.size(); ++i)
+    for (std::size_t i = 0; i < m_Outputs.size(); ++i)
     {
-        Target& target = m_Targets[i];
-        Transform* node = target.Node.Get();
+        const Output& output = m_Outputs[i];
+        Transform* node = output.Node.Get();
         if (!node)
         {
             m_LostTargets = true;
             continue;
         }
-        Sum& sum = m_Sums[i];
+        const Sum& sum = m_Sums[i];
         Pose& pose = m_Written[i];
-        const Pose& rest = target.Rest;
-        if (target.Channels & PositionChannel)
+        // The rest pose is read only for what the samples left over, which is seldom.
+        if (output.Channels & PositionChannel)
         {
             const float w = sum.PositionWeight;
-            pose.Position = w >= 1.0f ? sum.Position / w : sum.Position + rest.Position * (1.0f - w);
+            if (w >= 1.0f)
+                pose.Position = sum.Position / w;
+            else
+                pose.Position = sum.Position + m_Targets[i].Rest.Position * (1.0f - w);
         }
-        if (target.Channels & RotationChannel)
+        if (output.Channels & RotationChannel)
         {
             const float w = sum.RotationWeight;
             glm::vec4 q = sum.Rotation;
             if (w < 1.0f)
             {
-                glm::vec4 r = AsVector(rest.Rotation);
+                glm::vec4 r = AsVector(m_Targets[i].Rest.Rotation);
                 if (glm::dot(q, r) < 0.0f) r = -r;
                 q += r * (1.0f - w);
             }
             // The transform normalises what it is given; only a sum that cancelled out needs care.
-            pose.Rotation = glm::dot(q, q) > 1e-16f ? glm::quat(q.w, q.x, q.y, q.z) : rest.Rotation;
+            if (glm::dot(q, q) > 1e-16f)
+                pose.Rotation = glm::quat(q.w, q.x, q.y, q.z);
+            else
+                pose.Rotation = m_Targets[i].Rest.Rotation;
         }
-        if (target.Channels & ScaleChannel)
+        if (output.Channels & ScaleChannel)
         {
             const float w = sum.ScaleWeight;
-            pose.Scale = w >= 1.0f ? sum.Scale / w : sum.Scale + rest.Scale * (1.0f - w);
+            if (w >= 1.0f)
+                pose.Scale = sum.Scale / w;
+            else
+                pose.Scale = sum.Scale + m_Targets[i].Rest.Scale * (1.0f - w);
         }
-        node->SetLocalPose(target.Channels & PositionChannel ? &pose.Position : nullptr,
-                           target.Channels & RotationChannel ? &pose.Rotation : nullptr,
-                           target.Channels & ScaleChannel ? &pose.Scale : nullptr);
+        node->SetLocalPose(output.Channels & PositionChannel ? &pose.Position : nullptr,
+                           output.Channels & RotationChannel ? &pose.Rotation : nullptr,
+                           output.Channels & ScaleChannel ? &pose.Scale : nullptr);
     }
 }
 

@@ -72,6 +72,13 @@ private:
         std::uint8_t Channels = 0;
     };
 
+    /// What writing a target needs every frame, kept apart from its rest pose (read seldom).
+    struct Output
+    {
+        Ref<Transform> Node;
+        std::uint8_t Channels = 0;
+    };
+
     struct Sum
     {
         glm::vec3 Position{0.0f};
@@ -126,6 +133,8 @@ private:
     void Accumulate(Sum& sum, const Pose& pose, std::uint8_t channels, float weight) const;
 
     std::vector<Target> m_Targets;
+    /// Parallel to m_Targets.
+    std::vector<Output> m_Outputs;
     std::vector<Sum> m_Sums;
     std::vector<Pose> m_Written;
     std::vector<Pose> m_Frozen;
