@@ -62,6 +62,7 @@ void PoseMixer::Clear()
     m_Frozen.clear();
     m_Slots.clear();
     m_LostTargets = false;
+    m_AliveAt = ~std::uint64_t{0};
 }
 
 std::int32_t PoseMixer::TargetFor(Transform& node, const Avatar* avatar, const BoneTable& bones,
@@ -170,7 +171,7 @@ void PoseMixer::Bind(Transform& root, const std::vector<const AnimationClip*>& c
     }
     m_Outputs.clear();
     for (const Target& target : m_Targets)
-        m_Outputs.push_back({target.Node, target.Channels});
+        m_Outputs.push_back({target.Node, target.Raw, target.Channels});
     m_Sums.resize(m_Targets.size());
     m_Written.resize(m_Targets.size());
     m_Frozen.resize(m_Targets.size());
@@ -376,13 +377,17 @@ void PoseMixer::AddFrozen(float weight)
 
 void PoseMixer::Write()
 {
+    // Most frames destroy nothing: the bones are known alive without looking each one up.
+    const std::uint64_t destroyed = Object::DestroyedCount();
+    const bool alive = destroyed == m_AliveAt;
+    bool lost = false;
     for (std::size_t i = 0; i < m_Outputs.size(); ++i)
     {
         const Output& output = m_Outputs[i];
-        Transform* node = output.Node.Get();
+        Transform* node = alive ? output.Raw : output.Node.Get();
         if (!node)
         {
-            m_LostTargets = true;
+            m_LostTargets = lost = true;
             continue;
         }
         const Sum& sum = m_Sums[i];
@@ -424,6 +429,7 @@ void PoseMixer::Write()
                            output.Channels & RotationChannel ? &pose.Rotation : nullptr,
                            output.Channels & ScaleChannel ? &pose.Scale : nullptr);
     }
+    if (!lost) m_AliveAt = destroyed;
 }
 
 void PoseMixer::Freeze()

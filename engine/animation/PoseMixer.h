@@ -76,6 +76,9 @@ private:
     struct Output
     {
         Ref<Transform> Node;
+        /// Node as it was bound, used while no object has been destroyed since every node
+        /// was last found alive.
+        Transform* Raw = nullptr;
         std::uint8_t Channels = 0;
     };
 
@@ -140,6 +143,9 @@ private:
     std::vector<Pose> m_Frozen;
     std::vector<Slot> m_Slots;
     bool m_LostTargets = false;
+    /// Object::DestroyedCount() when every target was last found alive; none has been destroyed
+    /// while it is unchanged. The count is never all ones.
+    std::uint64_t m_AliveAt = ~std::uint64_t{0};
 };
 
 } // namespace engine

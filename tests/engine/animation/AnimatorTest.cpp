@@ -589,6 +589,26 @@ TEST_F(AnimatorTest, ASkinSwappedWithoutANewAvatarIsFoundOnTheNextBoneLookup)
     EXPECT_NEAR(rig::AngleBetween(Bone(HumanBodyBones::Head).LocalRotation(), rig::Roll(15)), 0.0f, 0.1f);
 }
 
+TEST_F(AnimatorTest, ASkinSwappedUnderAPlayingAnimatorIsPosedWithoutAnyBoneLookup)
+{
+    const auto pose = rig::HoldClip(HumanBodyBones::Head, rig::Roll(15));
+    AnimatorController controller;
+    controller.States() = {rig::ClipState("Idle", *pose)};
+    AddAnimator(controller);
+    m_World.Step(0.1);
+    // Something else goes first (the bones are all still there), then the skin itself.
+    m_World.DestroyImmediate(m_World.CreateGameObject("Spark"));
+    m_World.Step(0.1);
+    EXPECT_NEAR(rig::AngleBetween(Bone(HumanBodyBones::Head).LocalRotation(), rig::Roll(15)), 0.0f, 0.1f);
+    m_World.DestroyImmediate(*m_Skin);
+    m_Skin = &rig::BuildSkin(m_World, "Plain", &m_Character.GetTransform());
+
+    // The frame after the swap finds the old bones gone, the next poses the new ones.
+    m_World.Step(0.1);
+    m_World.Step(0.1);
+    EXPECT_NEAR(rig::AngleBetween(Bone(HumanBodyBones::Head).LocalRotation(), rig::Roll(15)), 0.0f, 0.1f);
+}
+
 TEST_F(AnimatorTest, HipsOffsetsScaleWithTheSkinsHipsHeight)
 {
     AnimationClip crouch;
