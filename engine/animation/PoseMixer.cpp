@@ -51,6 +51,30 @@ __m128 NegatedBelowZero(__m128 v, __m128 dot)
     return _mm_xor_ps(v, sign);
 }
 #endif
+/// Adds to `sum` (holding `sumWeight` so far) the rotation `fraction` of the way between keys `a`
+/// and `b` (x, y, z, w), blended as Sample<true> blends a linear rotation track. Inlined: it is
+/// the inner loop of sampling.
+[[gnu::always_inline]] inline void AddTurn(glm::vec4& sum, float sumWeight, const float* a, const float* b,
+                                           float fraction, const glm::quat& rest, float weight)
+{
+#if defined(__SSE2__)
+    const __m128 from = _mm_loadu_ps(a);
+    const __m128 next = _mm_loadu_ps(b);
+    const __m128 to = NegatedBelowZero(next, Dot(from, next));
+    __m128 q = _mm_add_ps(from, _mm_mul_ps(_mm_sub_ps(to, from), _mm_set1_ps(fraction)));
+    const __m128 reference = sumWeight > 0.0f ? Load(sum) : Load(rest);
+    q = NegatedBelowZero(q, Dot(reference, q));
+    _mm_storeu_ps(&sum.x, _mm_add_ps(Load(sum), _mm_mul_ps(q, _mm_set1_ps(weight))));
+#else
+    const glm::vec4 from(a[0], a[1], a[2], a[3]);
+    glm::vec4 to(b[0], b[1], b[2], b[3]);
+    if (glm::dot(from, to) < 0.0f) to = -to;
+    glm::vec4 q = from + (to - from) * fraction;
+    const glm::vec4 reference = sumWeight > 0.0f ? sum : AsVector(rest);
+    if (glm::dot(reference, q) < 0.0f) q = -q;
+    sum += q * weight;
+#endif
+}
 } // namespace
 
 void PoseMixer::Clear()
@@ -168,6 +192,25 @@ void PoseMixer::Bind(Transform& root, const std::vector<const AnimationClip*>& c
             if (bound.Scale) share(bound.Scale->Times());
         }
         slot.SharedTimes = same ? shared : nullptr;
+
+        std::vector<bool> driven(m_Targets.size(), false);
+        bool distinct = true;
+        for (const BoundCurve& bound : slot.Curves)
+        {
+            distinct = distinct && !driven[bound.Target];
+            driven[bound.Target] = true;
+        }
+        if (distinct)
+        {
+            std::vector<PackedCurve> rest;
+            for (const PackedCurve& curve : slot.Packed)
+                if (curve.Offsets.Position < 0 && curve.Offsets.Scale < 0 && curve.Offsets.Rotation >= 0 &&
+                    !curve.RotationStep)
+                    slot.Turns.push_back({curve.RestRotation, curve.Target, curve.Offsets.Rotation});
+                else
+                    rest.push_back(curve);
+            slot.Packed = std::move(rest);
+        }
     }
     m_Outputs.clear();
     for (const Target& target : m_Targets)
@@ -313,30 +356,8 @@ void PoseMixer::SamplePacked(const Slot& slot, float time, float weight)
         if (at.Rotation >= 0)
         {
             if (!curve.RotationStep)
-            {
-#if defined(__SSE2__)
-                const __m128 a = _mm_loadu_ps(from + at.Rotation);
-                const __m128 next = _mm_loadu_ps(to + at.Rotation);
-                const __m128 b = NegatedBelowZero(next, Dot(a, next));
-                __m128 q = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_set1_ps(span.Fraction)));
-                const __m128 reference =
-                    sum.RotationWeight > 0.0f ? Load(sum.Rotation) : Load(curve.RestRotation);
-                q = NegatedBelowZero(q, Dot(reference, q));
-                _mm_storeu_ps(&sum.Rotation.x,
-                              _mm_add_ps(Load(sum.Rotation), _mm_mul_ps(q, _mm_set1_ps(weight))));
-#else
-                const float* ka = from + at.Rotation;
-                const float* kb = to + at.Rotation;
-                const glm::vec4 a(ka[0], ka[1], ka[2], ka[3]);
-                glm::vec4 b(kb[0], kb[1], kb[2], kb[3]);
-                if (glm::dot(a, b) < 0.0f) b = -b;
-                glm::vec4 q = a + (b - a) * span.Fraction;
-                const glm::vec4 reference =
-                    sum.RotationWeight > 0.0f ? sum.Rotation : AsVector(curve.RestRotation);
-                if (glm::dot(reference, q) < 0.0f) q = -q;
-                sum.Rotation += q * weight;
-#endif
-            }
+                AddTurn(sum.Rotation, sum.RotationWeight, from + at.Rotation, to + at.Rotation, span.Fraction,
+                        curve.RestRotation, weight);
             else
             {
                 const float* k = held + at.Rotation;
@@ -353,6 +374,13 @@ void PoseMixer::SamplePacked(const Slot& slot, float time, float weight)
             sum.Scale += lerp3(at.Scale, curve.ScaleStep) * weight;
             sum.ScaleWeight += weight;
         }
+    }
+    for (const Slot::Turn& turn : slot.Turns)
+    {
+        Sum& sum = m_Sums[turn.Target];
+        AddTurn(sum.Rotation, sum.RotationWeight, from + turn.Offset, to + turn.Offset, span.Fraction,
+                turn.RestRotation, weight);
+        sum.RotationWeight += weight;
     }
 }
 

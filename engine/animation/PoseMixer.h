@@ -124,6 +124,16 @@ private:
         /// The clip's keys laid out key by key, when it has them; Packed then mirrors Curves.
         const AnimationClip::KeyFrames* Frames = nullptr;
         std::vector<PackedCurve> Packed;
+        /// Of Packed, the curves that only turn their target between keys (most of a skeleton),
+        /// moved here when no two curves of the clip drive one target, so that the order they
+        /// are added in does not matter.
+        struct Turn
+        {
+            glm::quat RestRotation{1, 0, 0, 0};
+            std::uint32_t Target = 0;
+            std::int32_t Offset = 0;
+        };
+        std::vector<Turn> Turns;
         /// Set when every bound track has these same key times (baked clips): one lookup serves all.
         const KeyTimes* SharedTimes = nullptr;
         float HumanScale = 1.0f;
