@@ -82,10 +82,10 @@ void PoseMixer::Clear()
     m_Targets.clear();
     m_Outputs.clear();
     m_Sums.clear();
-    m_Written.clear();
     m_Frozen.clear();
     m_Slots.clear();
     m_LostTargets = false;
+    m_Written = false;
     m_AliveAt = ~std::uint64_t{0};
 }
 
@@ -216,10 +216,9 @@ void PoseMixer::Bind(Transform& root, const std::vector<const AnimationClip*>& c
     for (const Target& target : m_Targets)
         m_Outputs.push_back({target.Node, target.Raw, target.Channels});
     m_Sums.resize(m_Targets.size());
-    m_Written.resize(m_Targets.size());
     m_Frozen.resize(m_Targets.size());
     for (std::size_t i = 0; i < m_Targets.size(); ++i)
-        m_Written[i] = m_Frozen[i] = m_Targets[i].Rest;
+        m_Frozen[i] = m_Targets[i].Rest;
 }
 
 void PoseMixer::Begin()
@@ -403,12 +402,53 @@ void PoseMixer::AddFrozen(float weight)
         Accumulate(m_Sums[i], m_Frozen[i], m_Targets[i].Channels, weight);
 }
 
+[[gnu::always_inline]] inline void PoseMixer::Compose(std::size_t i, Pose& pose) const
+{
+    const Sum& sum = m_Sums[i];
+    const Target& target = m_Targets[i];
+    const std::uint8_t channels = m_Outputs[i].Channels;
+    // The rest pose is read only for what the samples left over, which is seldom.
+    if (channels & PositionChannel)
+    {
+        const float w = sum.PositionWeight;
+        if (w >= 1.0f)
+            pose.Position = sum.Position / w;
+        else
+            pose.Position = sum.Position + target.Rest.Position * (1.0f - w);
+    }
+    if (channels & RotationChannel)
+    {
+        const float w = sum.RotationWeight;
+        glm::vec4 q = sum.Rotation;
+        if (w < 1.0f)
+        {
+            glm::vec4 r = AsVector(target.Rest.Rotation);
+            if (glm::dot(q, r) < 0.0f) r = -r;
+            q += r * (1.0f - w);
+        }
+        // The transform normalises what it is given; only a sum that cancelled out needs care.
+        if (glm::dot(q, q) > 1e-16f)
+            pose.Rotation = glm::quat(q.w, q.x, q.y, q.z);
+        else
+            pose.Rotation = target.Rest.Rotation;
+    }
+    if (channels & ScaleChannel)
+    {
+        const float w = sum.ScaleWeight;
+        if (w >= 1.0f)
+            pose.Scale = sum.Scale / w;
+        else
+            pose.Scale = sum.Scale + target.Rest.Scale * (1.0f - w);
+    }
+}
+
 void PoseMixer::Write()
 {
     // Most frames destroy nothing: the bones are known alive without looking each one up.
     const std::uint64_t destroyed = Object::DestroyedCount();
     const bool alive = destroyed == m_AliveAt;
     bool lost = false;
+    Pose pose;
     for (std::size_t i = 0; i < m_Outputs.size(); ++i)
     {
         const Output& output = m_Outputs[i];
@@ -418,53 +458,26 @@ void PoseMixer::Write()
             m_LostTargets = lost = true;
             continue;
         }
-        const Sum& sum = m_Sums[i];
-        Pose& pose = m_Written[i];
-        // The rest pose is read only for what the samples left over, which is seldom.
-        if (output.Channels & PositionChannel)
-        {
-            const float w = sum.PositionWeight;
-            if (w >= 1.0f)
-                pose.Position = sum.Position / w;
-            else
-                pose.Position = sum.Position + m_Targets[i].Rest.Position * (1.0f - w);
-        }
-        if (output.Channels & RotationChannel)
-        {
-            const float w = sum.RotationWeight;
-            glm::vec4 q = sum.Rotation;
-            if (w < 1.0f)
-            {
-                glm::vec4 r = AsVector(m_Targets[i].Rest.Rotation);
-                if (glm::dot(q, r) < 0.0f) r = -r;
-                q += r * (1.0f - w);
-            }
-            // The transform normalises what it is given; only a sum that cancelled out needs care.
-            if (glm::dot(q, q) > 1e-16f)
-                pose.Rotation = glm::quat(q.w, q.x, q.y, q.z);
-            else
-                pose.Rotation = m_Targets[i].Rest.Rotation;
-        }
-        if (output.Channels & ScaleChannel)
-        {
-            const float w = sum.ScaleWeight;
-            if (w >= 1.0f)
-                pose.Scale = sum.Scale / w;
-            else
-                pose.Scale = sum.Scale + m_Targets[i].Rest.Scale * (1.0f - w);
-        }
+        Compose(i, pose);
         node->SetLocalPose(output.Channels & PositionChannel ? &pose.Position : nullptr,
                            output.Channels & RotationChannel ? &pose.Rotation : nullptr,
                            output.Channels & ScaleChannel ? &pose.Scale : nullptr);
     }
+    m_Written = true;
     if (!lost) m_AliveAt = destroyed;
 }
 
 void PoseMixer::Freeze()
 {
-    m_Frozen = m_Written;
-    for (Pose& pose : m_Frozen)
+    // The sums are still the last written pose's (Freeze comes before the next Begin): the pose
+    // is worked out again from them rather than kept every frame for the odd interruption.
+    for (std::size_t i = 0; i < m_Targets.size(); ++i)
+    {
+        Pose pose = m_Targets[i].Rest;
+        if (m_Written) Compose(i, pose);
         pose.Rotation = glm::normalize(pose.Rotation);
+        m_Frozen[i] = pose;
+    }
 }
 
 } // namespace engine

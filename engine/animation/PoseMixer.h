@@ -40,7 +40,8 @@ public:
     void AddFrozen(float weight);
     /// Completes the pose and writes it to the transforms.
     void Write();
-    /// Keeps the pose written last, to fade out from when a cross-fade is interrupted.
+    /// Keeps the pose written last, to fade out from when a cross-fade is interrupted. Comes
+    /// before the next Begin.
     void Freeze();
 
     /// Whether a bound transform has been destroyed since Bind (the skeleton was swapped).
@@ -143,16 +144,20 @@ private:
     void SamplePacked(const Slot& slot, float time, float weight);
     std::int32_t TargetFor(Transform& node, const Avatar* avatar, const BoneTable& bones,
                            const std::vector<Target>& previous);
+    /// Target `i`'s pose from its sum and rest as Write sets it, into `pose` for the channels
+    /// the target has (the others are left as they are).
+    void Compose(std::size_t i, Pose& pose) const;
     void Accumulate(Sum& sum, const Pose& pose, std::uint8_t channels, float weight) const;
 
     std::vector<Target> m_Targets;
     /// Parallel to m_Targets.
     std::vector<Output> m_Outputs;
     std::vector<Sum> m_Sums;
-    std::vector<Pose> m_Written;
     std::vector<Pose> m_Frozen;
     std::vector<Slot> m_Slots;
     bool m_LostTargets = false;
+    /// A pose was written since Bind (and the sums still hold it until the next Begin).
+    bool m_Written = false;
     /// Object::DestroyedCount() when every target was last found alive; none has been destroyed
     /// while it is unchanged. The count is never all ones.
     std::uint64_t m_AliveAt = ~std::uint64_t{0};
