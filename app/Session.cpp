@@ -48,6 +48,7 @@ std::optional<int> Session::Start()
     if (!m_Line.TraceFile.empty()) m_Trace = std::make_unique<TraceObserver>(m_Line.TraceFile);
     if (m_Trace && m_Line.TracePoses) m_Trace->EnablePoses();
     m_App = std::make_unique<engine::Application>(m_Line.App);
+    m_App->BeginLoading();
     mark("application");
     const bool screenshot = !m_Line.ScreenshotFile.empty();
     if (screenshot || !m_Line.App.Headless)

@@ -3,6 +3,7 @@
 #include "characters/PlayerCharacter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/prefs/Prefs.h"
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
 #include <benchmark/benchmark.h>
@@ -56,6 +57,7 @@ void BM_DribblingFrame(benchmark::State& state)
     // A few resets: every list, pool and cache of the frame has reached its size.
     for (int i = 0; i < 4 * 240; ++i)
         game.Frame();
+    engine::Prefs::Flush();
 
     const std::size_t before = bench::AllocationCount();
     for (auto _ : state)

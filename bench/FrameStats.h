@@ -92,6 +92,28 @@ public:
                 }
         return at;
     }
+    /// The `count` costliest frames of the round at their best, costliest first: where the worst
+    /// frame is and what comes after it.
+    struct Costly
+    {
+        std::size_t Stage = 0;
+        std::size_t StageFrame = 0;
+        double Seconds = 0.0;
+        double SecondsUnsaved = 0.0;
+    };
+    std::vector<Costly> Costliest(std::size_t count) const
+    {
+        std::vector<Costly> frames;
+        for (std::size_t s = 0; s < Stages; ++s)
+            for (std::size_t i = 0; i < StageFrames; ++i)
+                if (m_Best[s][i] != std::numeric_limits<double>::infinity())
+                    frames.push_back({s, i, m_Best[s][i], m_BestUnsaved[s][i]});
+        count = std::min(count, frames.size());
+        std::partial_sort(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(count), frames.end(),
+                          [](const Costly& a, const Costly& b) { return a.Seconds > b.Seconds; });
+        frames.resize(count);
+        return frames;
+    }
     double Longest() const { return m_Longest; }
     /// Allocations in the frames of play (spawn frames are loading and counted apart).
     std::size_t Allocations() const { return m_Allocations; }

@@ -1,7 +1,10 @@
 #include "CountingAllocator.h"
 #include "FrameStats.h"
 #include "PlayedLevel.h"
+#include "engine/prefs/Prefs.h"
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -42,6 +45,8 @@ bench::FrameStats PlayTimed(benchmark::State& state, bench::PlayedLevel& game)
     bench::FrameStats checked;
     for (const int rounds = game.Rounds(); game.Rounds() == rounds && game.Fault().empty();)
         checked.Add(game.Play());
+    // The warm-up's last saves are the saving thread's to finish before the timed frames begin.
+    engine::Prefs::Flush();
     for (auto _ : state)
     {
         bench::PlayedLevel::Frame frame = game.Play();
@@ -68,6 +73,16 @@ bench::FrameStats PlayTimed(benchmark::State& state, bench::PlayedLevel& game)
     }
     else
         bench::FailOnAllocations(state, 0, 0);
+    // GOALRUSH_BENCH_WORST=N lists the N costliest frames on stderr, to see which events to work on.
+    if (const char* listed = std::getenv("GOALRUSH_BENCH_WORST"); listed && std::atoi(listed) > 0)
+    {
+        std::fprintf(stderr, "%s: the costliest frames at their best (stage:frame us, unsaved us)\n",
+                     "BM_HeaviestLevelFrame");
+        for (const auto& frame : stats.Costliest(static_cast<std::size_t>(std::atoi(listed))))
+            std::fprintf(stderr, "  %s:%zu %.1f%s\n", StageName(static_cast<Stage>(frame.Stage)),
+                         frame.StageFrame, frame.Seconds * 1e6,
+                         frame.SecondsUnsaved == frame.Seconds ? "" : " (saved)");
+    }
     state.counters["worst_us"] = stats.Worst() * 1e6;
     state.counters["worst_unsaved_us"] = stats.WorstWithoutSaving() * 1e6;
     state.counters["worst_stage"] = static_cast<double>(stats.WorstAt().first);

@@ -110,6 +110,13 @@ PlayedLevel::PlayedLevel(const Options& options) : m_Level(options.Level > 0 ? o
         m_TrapStage = std::atoi(trap);
         m_TrapFrame = std::atoi(std::strchr(trap, ':') + 1);
     }
+    // GOALRUSH_BENCH_COUNT=stage:frame writes out what callgrind counted in that one frame of the
+    // third round (a dump of its own, callgrind.out.N), to see what an event frame does.
+    if (const char* only = std::getenv("GOALRUSH_BENCH_COUNT"); only && std::strchr(only, ':'))
+    {
+        m_CountStage = std::atoi(only);
+        m_CountFrame = std::atoi(std::strchr(only, ':') + 1);
+    }
     if (options.AddedDefenders > 0)
         m_Content = ContentWithDefenders(options.Name, m_Level, options.AddedDefenders);
     m_Game = std::make_unique<ShippedGame>(
@@ -154,6 +161,13 @@ void PlayedLevel::OnSaved(std::string_view, std::string_view)
     m_SavedThisFrame = true;
 }
 
+bool PlayedLevel::IsNext(int stage, int frame) const
+{
+    // Frame 0 of a stage is the frame that enters it, still counted under the stage before.
+    return frame == 0 ? static_cast<int>(m_Stage) != stage
+                      : static_cast<int>(m_Stage) == stage && m_StageFrame + 1 == frame;
+}
+
 PlayedLevel::Frame PlayedLevel::Play()
 {
     m_SpawnedThisFrame = false;
@@ -163,19 +177,19 @@ PlayedLevel::Frame PlayedLevel::Play()
     // after the two that warm up) are counted, without the level's spawn and the frames around
     // the window's close that brings it: instructions per frame of play, the same on every run
     // and free of the noise of a shared machine.
-    const bool counted = m_CountInstructions && m_Rounds == 2 && !m_Loading &&
-                         !(m_Stage == GameManager::GameStage::Waiting && m_SpawnStageFrame >= 0 &&
-                           std::abs(m_StageFrame + 1 - m_SpawnStageFrame) <= 2);
+    // With one frame asked for, every frame of that round is counted from zero and only the one
+    // asked for is written out (a stage's frame 0 is known only once played).
+    const bool counted =
+        m_CountInstructions && m_Rounds == 2 && !m_Loading &&
+        (m_CountStage >= 0 || !(m_Stage == GameManager::GameStage::Waiting && m_SpawnStageFrame >= 0 &&
+                                std::abs(m_StageFrame + 1 - m_SpawnStageFrame) <= 2));
 #ifdef GOALRUSH_CALLGRIND
+    if (counted && m_CountStage >= 0) CALLGRIND_ZERO_STATS;
     if (counted) CALLGRIND_TOGGLE_COLLECT;
 #endif
     const std::size_t before = AllocationCount();
     const auto start = std::chrono::steady_clock::now();
-    // Frame 0 of a stage is the frame that enters it, still counted under the stage before.
-    const bool trapped =
-        m_TrapStage >= 0 && m_Rounds >= 2 && !m_Loading &&
-        (m_TrapFrame == 0 ? static_cast<int>(m_Stage) != m_TrapStage
-                          : static_cast<int>(m_Stage) == m_TrapStage && m_StageFrame + 1 == m_TrapFrame);
+    const bool trapped = m_TrapStage >= 0 && m_Rounds >= 2 && !m_Loading && IsNext(m_TrapStage, m_TrapFrame);
     SetAllocationTrap(trapped);
     m_Game->Frame();
     SetAllocationTrap(false);
@@ -221,6 +235,10 @@ PlayedLevel::Frame PlayedLevel::Play()
         m_ResultSeen = false;
         ++m_Rounds;
     }
+#ifdef GOALRUSH_CALLGRIND
+    if (counted && static_cast<int>(frame.Stage) == m_CountStage && frame.StageFrame == m_CountFrame)
+        CALLGRIND_DUMP_STATS_AT("the frame asked for");
+#endif
     if (m_Bot->Stuck() && m_Fault.empty()) m_Fault = m_Bot->StuckLine();
     return frame;
 }

@@ -81,6 +81,8 @@ private:
     /// Sets the saved level so that the game's own respawn after the result brings this level
     /// back, and starts the next round from the same random state.
     void AfterResult();
+    /// Whether the frame about to be played is frame `frame` of stage `stage` (as Frame names them).
+    bool IsNext(int stage, int frame) const;
 
     int m_Level = 0;
     std::filesystem::path m_Content;
@@ -102,6 +104,9 @@ private:
     /// Where the allocation trap is set (see the constructor); -1 for nowhere.
     int m_TrapStage = -1;
     int m_TrapFrame = -1;
+    /// The one frame callgrind counts (see the constructor); -1 for every frame of play.
+    int m_CountStage = -1;
+    int m_CountFrame = -1;
     /// The frame of the waiting stage in which the level was last spawned; -1 before the first.
     int m_SpawnStageFrame = -1;
 };

@@ -63,6 +63,9 @@ public:
         auto source = std::make_unique<engine::ScriptedInputSource>();
         m_Input = source.get();
         engine::Input::SetSource(std::move(source));
+        // The start's saves (consent, test group) are committed by the saving thread; none of it
+        // may still be running when a benchmark starts counting.
+        engine::Prefs::Flush();
     }
     /// The content folder of the source tree.
     static std::filesystem::path ShippedContent()

@@ -31,8 +31,8 @@ namespace
 
 const bool Registered = []
 {
-    AssetDatabase::RegisterLoader(".gltf", &GltfImporter::Load);
-    AssetDatabase::RegisterLoader(".glb", &GltfImporter::Load);
+    AssetDatabase::RegisterLoader(".gltf", &GltfImporter::Decode, &GltfImporter::Build);
+    AssetDatabase::RegisterLoader(".glb", &GltfImporter::Decode, &GltfImporter::Build);
     return true;
 }();
 
@@ -835,7 +835,20 @@ std::string_view JsonPart(const std::string& bytes, bool binary)
 }
 } // namespace
 
-std::unique_ptr<Asset> GltfImporter::Load(const std::filesystem::path& file, AssetDatabase& database)
+namespace
+{
+/// A parsed file, with what tinygltf had to say about it (logged when the assets are made, so
+/// the log keeps the order of the loads).
+struct Parsed
+{
+    tinygltf::Model Model;
+    std::string Warning;
+    /// Why tinygltf refused the file, or empty.
+    std::string Failure;
+};
+} // namespace
+
+DecodeAhead::Result GltfImporter::Decode(const std::filesystem::path& file)
 {
     const std::string bytes = JsonFile::ReadText(file);
     const bool binary = file.extension() == ".glb";
@@ -847,20 +860,34 @@ std::unique_ptr<Asset> GltfImporter::Load(const std::filesystem::path& file, Ass
         throw ContentError(file.string() + ": /: the file is too large");
 
     tinygltf::TinyGLTF loader;
-    tinygltf::Model model;
+    auto parsed = std::make_shared<Parsed>();
     std::string error;
-    std::string warning;
     const std::string folder = file.parent_path().string();
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto size = static_cast<unsigned int>(bytes.size());
-    const bool ok = binary ? loader.LoadBinaryFromMemory(&model, &error, &warning, data, size, folder)
-                           : loader.LoadASCIIFromString(&model, &error, &warning, bytes.data(), size, folder);
-    if (!warning.empty()) Log::Warning(file.string() + ": " + warning);
+    const bool ok =
+        binary ? loader.LoadBinaryFromMemory(&parsed->Model, &error, &parsed->Warning, data, size, folder)
+               : loader.LoadASCIIFromString(&parsed->Model, &error, &parsed->Warning, bytes.data(), size,
+                                            folder);
     if (!ok)
-        throw ContentError(file.string() + ": /: not a readable glTF 2.0 file: " +
-                           (error.empty() ? std::string("unknown fault") : error));
-    Document document(file, model);
+        parsed->Failure = file.string() + ": /: not a readable glTF 2.0 file: " +
+                          (error.empty() ? std::string("unknown fault") : error);
+    return parsed;
+}
+
+std::unique_ptr<Asset> GltfImporter::Build(const std::filesystem::path& file, DecodeAhead::Result decoded,
+                                           AssetDatabase& database)
+{
+    const Parsed& parsed = *std::static_pointer_cast<Parsed>(decoded);
+    if (!parsed.Warning.empty()) Log::Warning(file.string() + ": " + parsed.Warning);
+    if (!parsed.Failure.empty()) throw ContentError(parsed.Failure);
+    Document document(file, parsed.Model);
     return document.Import(database);
+}
+
+std::unique_ptr<Asset> GltfImporter::Load(const std::filesystem::path& file, AssetDatabase& database)
+{
+    return Build(file, Decode(file), database);
 }
 
 } // namespace engine

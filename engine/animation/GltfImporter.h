@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/assets/DecodeAhead.h"
 #include <filesystem>
 #include <memory>
 
@@ -25,8 +26,13 @@ class AssetDatabase;
 class GltfImporter
 {
 public:
-    /// The loader the AssetDatabase calls for ".gltf" and ".glb"; throws ContentError naming the file.
+    /// Decode and Build in one; throws ContentError naming the file.
     static std::unique_ptr<Asset> Load(const std::filesystem::path& file, AssetDatabase& database);
+    /// The AssetDatabase's loader for ".gltf" and ".glb", in two steps: reading and parsing the
+    /// file (on any thread), then making the assets from it (on the loading thread).
+    static DecodeAhead::Result Decode(const std::filesystem::path& file);
+    static std::unique_ptr<Asset> Build(const std::filesystem::path& file, DecodeAhead::Result decoded,
+                                        AssetDatabase& database);
 };
 
 } // namespace engine

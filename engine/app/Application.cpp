@@ -124,13 +124,19 @@ void CheckScene(AssetDatabase& assets, std::vector<std::string>& faults)
 const ContentRules::Registration SceneRule(&CheckScene);
 } // namespace
 
+void Application::BeginLoading()
+{
+    if (!m_Assets) m_Assets = std::make_unique<AssetDatabase>(m_Options.ContentFolder);
+    m_Assets->DecodeAll();
+}
+
 void Application::Start()
 {
     Random::InitState(m_Options.Seed);
     Prefs::Open(m_Options.DataFolder);
     if (m_Options.ResetProgress) Prefs::DeleteAll();
     Settings::Load(m_Options.ContentFolder / "Settings");
-    m_Assets = std::make_unique<AssetDatabase>(m_Options.ContentFolder);
+    BeginLoading();
     m_World = std::make_unique<World>();
     // Headless runs use the null device, which records every play so tests and the trace hear
     // every sound.
@@ -263,7 +269,13 @@ public:
     // The canvases and cameras read the screen each frame, so the layout follows in the frame
     // that this event starts.
     void OnResized(glm::ivec2 drawable) override { Screen::SetSize(drawable.x, drawable.y); }
-    void OnFocus(bool focused) override { m_World.NotifyFocus(focused); }
+    void OnFocus(bool focused) override
+    {
+        // A window put away (a phone's app sent to the background) may be ended without a word:
+        // what was saved goes to the disk first.
+        if (!focused) Prefs::Flush();
+        m_World.NotifyFocus(focused);
+    }
     void OnBack() override { Application::Back(); }
 
 private:

@@ -50,6 +50,10 @@ public:
     /// The running application, or null (unit tests run without one).
     static Application* Current();
 
+    /// Starts reading and parsing the content files on background threads, so that Start finds
+    /// them parsed: called before the window opens, the parsing runs while it does. Start does
+    /// the same work, in the same order, with or without it.
+    void BeginLoading();
     /// Prepares everything up to and including the scene; throws ContentError on bad content.
     void Start();
     /// The one frame of every kind of run: the desktop loop calls it in a loop, a browser once

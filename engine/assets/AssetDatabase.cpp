@@ -17,10 +17,23 @@ std::vector<AssetDatabase*>& LiveDatabases()
     return databases;
 }
 
-std::map<std::string, AssetDatabase::Loader>& Loaders()
+/// A file kind's loader: in one step (Load), or in two (Decode, then Build).
+struct LoaderEntry
 {
-    static std::map<std::string, AssetDatabase::Loader> loaders;
+    AssetDatabase::Loader Load;
+    DecodeAhead::Decoder Decode;
+    AssetDatabase::Builder Build;
+};
+
+std::map<std::string, LoaderEntry>& Loaders()
+{
+    static std::map<std::string, LoaderEntry> loaders;
     return loaders;
+}
+
+DecodeAhead::Result DecodeJson(const std::filesystem::path& file)
+{
+    return std::make_shared<nlohmann::json>(JsonFile::Read(file));
 }
 
 /// Data assets have no object tree of their own: references to objects are refused.
@@ -61,7 +74,12 @@ AssetDatabase* AssetDatabase::Current()
 
 void AssetDatabase::RegisterLoader(const std::string& extension, Loader loader)
 {
-    Loaders()[extension] = std::move(loader);
+    Loaders()[extension] = {std::move(loader), nullptr, nullptr};
+}
+
+void AssetDatabase::RegisterLoader(const std::string& extension, DecodeAhead::Decoder decode, Builder build)
+{
+    Loaders()[extension] = {nullptr, std::move(decode), std::move(build)};
 }
 
 std::filesystem::path AssetDatabase::FindFile(std::string_view path) const
@@ -157,7 +175,8 @@ std::unique_ptr<Asset> AssetDatabase::LoadFile(const std::filesystem::path& file
     if (extension == ".json")
         asset = LoadJson(file);
     else if (const auto it = Loaders().find(extension); it != Loaders().end())
-        asset = it->second(file, *this);
+        asset = it->second.Load ? it->second.Load(file, *this)
+                                : it->second.Build(file, Decoded(file, it->second.Decode), *this);
     if (!asset) throw ContentError(file.string() + ": /: no reader for this kind of file");
     asset->m_Name = file.stem().string();
     asset->m_Path = path;
@@ -174,7 +193,7 @@ std::unique_ptr<Asset> AssetDatabase::LoadFile(const std::filesystem::path& file
 
 std::unique_ptr<Asset> AssetDatabase::LoadJson(const std::filesystem::path& file)
 {
-    nlohmann::json json = JsonFile::Read(file);
+    nlohmann::json json = std::move(*std::static_pointer_cast<nlohmann::json>(Decoded(file, &DecodeJson)));
     if (!json.is_object()) throw ContentError(file.string() + ": /: expected a JSON object");
 
     const auto typeIt = json.find("type");
@@ -231,9 +250,8 @@ std::vector<std::string> AssetDatabase::List(std::string_view folder) const
     return paths;
 }
 
-std::vector<std::string> AssetDatabase::ValidateAll()
+std::vector<std::string> AssetDatabase::AllPaths() const
 {
-    std::vector<std::string> faults;
     std::vector<std::string> folders{""};
     std::error_code error;
     const auto options = std::filesystem::directory_options::skip_permission_denied;
@@ -248,20 +266,57 @@ std::vector<std::string> AssetDatabase::ValidateAll()
         if (folder != "Settings" && folder.rfind("Settings/", 0) != 0) folders.push_back(folder);
     }
     std::sort(folders.begin(), folders.end());
+    std::vector<std::string> paths;
     for (const std::string& folder : folders)
     {
-        for (const std::string& path : List(folder))
+        std::vector<std::string> inside = List(folder);
+        paths.insert(paths.end(), std::make_move_iterator(inside.begin()),
+                     std::make_move_iterator(inside.end()));
+    }
+    return paths;
+}
+
+void AssetDatabase::DecodeAll(unsigned threads)
+{
+    if (m_Decoding) return;
+    std::vector<DecodeAhead::Job> jobs;
+    for (const std::string& path : AllPaths())
+    {
+        std::filesystem::path file = FindFile(path);
+        const std::string extension = file.extension().string();
+        if (extension == ".json")
+            jobs.push_back({std::move(file), &DecodeJson});
+        else if (const auto it = Loaders().find(extension); it != Loaders().end() && it->second.Decode)
+            jobs.push_back({std::move(file), it->second.Decode});
+    }
+    m_Decoding = std::make_unique<DecodeAhead>(std::move(jobs), threads);
+}
+
+DecodeAhead::Result AssetDatabase::Decoded(const std::filesystem::path& file,
+                                           const DecodeAhead::Decoder& decode)
+{
+    if (m_Decoding)
+        if (DecodeAhead::Result decoded = m_Decoding->Take(file)) return decoded;
+    return decode(file);
+}
+
+std::vector<std::string> AssetDatabase::ValidateAll()
+{
+    DecodeAll();
+    std::vector<std::string> faults;
+    for (const std::string& path : AllPaths())
+    {
+        try
         {
-            try
-            {
-                Load(path);
-            }
-            catch (const ContentError& e)
-            {
-                faults.insert(faults.end(), e.Messages().begin(), e.Messages().end());
-            }
+            Load(path);
+        }
+        catch (const ContentError& e)
+        {
+            faults.insert(faults.end(), e.Messages().begin(), e.Messages().end());
         }
     }
+    // Everything decoded has been taken; a later load reads its file afresh.
+    m_Decoding.reset();
     return faults;
 }
 

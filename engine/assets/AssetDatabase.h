@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/assets/Asset.h"
+#include "engine/assets/DecodeAhead.h"
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -24,6 +25,10 @@ public:
 
     using Loader =
         std::function<std::unique_ptr<Asset>(const std::filesystem::path& file, AssetDatabase& database)>;
+    /// A loader in two steps: DecodeAhead's decoder reads and parses the file (on any thread,
+    /// touching nothing shared), then the builder makes the asset from that on the loading thread.
+    using Builder = std::function<std::unique_ptr<Asset>(
+        const std::filesystem::path& file, DecodeAhead::Result decoded, AssetDatabase& database)>;
 
     explicit AssetDatabase(std::filesystem::path contentRoot);
     ~AssetDatabase();
@@ -57,9 +62,16 @@ public:
 
     /// Loads every asset under the root (the Settings folder aside) and returns all faults, one message each.
     std::vector<std::string> ValidateAll();
+    /// Starts decoding every file under the root (the Settings folder aside) on background
+    /// threads (DecodeAhead), so that the loads after it find their files parsed. What loads,
+    /// and how, is the same with or without it. ValidateAll calls it, and takes every result.
+    /// `threads` as for DecodeAhead (0: what suits the machine).
+    void DecodeAll(unsigned threads = 0);
 
     /// Readers for other file kinds by extension (".gltf", ".ogg"); JSON is built in.
     static void RegisterLoader(const std::string& extension, Loader loader);
+    /// The same for a loader in two steps, whose decoding DecodeAll can run ahead.
+    static void RegisterLoader(const std::string& extension, DecodeAhead::Decoder decode, Builder build);
 
     /// For loaders, while they read a file: registers a further asset of that file under
     /// "<path>#<name>" ("Models/Vantor#Avatar") and returns that path. Loading such a path loads
@@ -70,11 +82,17 @@ private:
     std::filesystem::path FindFile(std::string_view path) const;
     std::unique_ptr<Asset> LoadFile(const std::filesystem::path& file, const std::string& path);
     std::unique_ptr<Asset> LoadJson(const std::filesystem::path& file);
+    /// Every asset path under the root (the Settings folder aside), by folder and then by name.
+    std::vector<std::string> AllPaths() const;
+    /// The decoded file from DecodeAll, or `decode` run here.
+    DecodeAhead::Result Decoded(const std::filesystem::path& file, const DecodeAhead::Decoder& decode);
 
     std::filesystem::path m_Root;
     std::unordered_map<std::string, std::unique_ptr<Asset>> m_Loaded;
     std::unordered_map<std::string, std::vector<std::string>> m_Failed;
     std::vector<std::string> m_Loading;
+    /// Last, so its threads are stopped before anything else goes.
+    std::unique_ptr<DecodeAhead> m_Decoding;
 };
 
 } // namespace engine

@@ -38,15 +38,27 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file)
     return bytes;
 }
 
-std::unique_ptr<Asset> LoadClip(const std::filesystem::path& file, AssetDatabase&)
+// Decoding is the whole load; it may run ahead on another thread (DecodeAhead). A clip's serial
+// is then drawn there, in another order than a plain load would: it only has to be unique.
+struct DecodedClip
 {
-    return AudioClip::FromFile(file);
+    std::unique_ptr<AudioClip> Clip;
+};
+
+DecodeAhead::Result DecodeClip(const std::filesystem::path& file)
+{
+    return std::make_shared<DecodedClip>(DecodedClip{AudioClip::FromFile(file)});
+}
+
+std::unique_ptr<Asset> BuildClip(const std::filesystem::path&, DecodeAhead::Result decoded, AssetDatabase&)
+{
+    return std::move(std::static_pointer_cast<DecodedClip>(decoded)->Clip);
 }
 
 const bool Registered = []
 {
-    AssetDatabase::RegisterLoader(".wav", &LoadClip);
-    AssetDatabase::RegisterLoader(".ogg", &LoadClip);
+    AssetDatabase::RegisterLoader(".wav", &DecodeClip, &BuildClip);
+    AssetDatabase::RegisterLoader(".ogg", &DecodeClip, &BuildClip);
     return true;
 }();
 

@@ -15,6 +15,8 @@ namespace
 {
 
 bool s_Open = false;
+/// SDL's audio subsystem is up without a device on it: a mixer that would not open keeps it.
+bool s_SubsystemHeld = false;
 
 constexpr int MinPitchHundredths = 10;
 constexpr int MaxPitchHundredths = 300;
@@ -43,18 +45,21 @@ std::unique_ptr<SdlMixerAudioDevice> SdlMixerAudioDevice::Open()
         Log::Warning("audio: an SDL_mixer device is already open");
         return nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (!s_SubsystemHeld && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
     {
         Log::Warning(std::string("audio: no sound output (") + SDL_GetError() + ")");
         return nullptr;
     }
+    s_SubsystemHeld = true;
     constexpr int OutputChannels = 2;
     // Mixed in floats: SDL adds float channels without clipping them, so the limiter sees the
     // true sum (SDL converts to whatever the sound card takes afterwards).
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, AUDIO_F32SYS, OutputChannels, ChunkSize) != 0)
     {
         Log::Warning(std::string("audio: cannot open the mixer (") + Mix_GetError() + ")");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // The subsystem stays up for the process: shutting it down stops ALSA's device watcher,
+        // which sleeps in 100 ms steps, and the game's start would wait for it (a machine
+        // without a sound card lost a tenth of a second there before its first frame).
         return nullptr;
     }
     int frequency = 0;
@@ -62,6 +67,7 @@ std::unique_ptr<SdlMixerAudioDevice> SdlMixerAudioDevice::Open()
     int channels = 0;
     Mix_QuerySpec(&frequency, &format, &channels);
     s_Open = true;
+    s_SubsystemHeld = false; // the device gives it back when it closes
     return std::make_unique<SdlMixerAudioDevice>(OpenKey{}, frequency, format, channels);
 }
 

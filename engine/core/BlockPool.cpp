@@ -16,10 +16,12 @@ constexpr std::size_t SmallClasses = SmallLimit / Granule;
 constexpr std::size_t LargeClasses = 6;
 constexpr std::size_t Classes = SmallClasses + LargeClasses;
 constexpr std::uint32_t Unpooled = ~0u;
-// Keeps the block behind it 16-aligned, as malloc's are: the size class, then (for a block the
-// pool does not keep) the size asked for.
+// Keeps the block behind it 16-aligned, as malloc's are: the size class, the stock, then (for a
+// block the pool does not keep) the size asked for.
 constexpr std::size_t HeaderSize = 16;
+constexpr std::size_t StockOffset = 4;
 constexpr std::size_t SizeOffset = 8;
+constexpr std::size_t Stocks = 2;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool Pooling = false;
@@ -34,8 +36,12 @@ struct FreeBlock
 
 // Plain zero-initialised data: usable before any constructor has run (Bullet allocates from
 // static initialisers of its own).
-FreeBlock* g_Free[Classes] = {};
-std::mutex g_Lock;
+struct Shelf
+{
+    FreeBlock* Free[Classes];
+    std::mutex Lock;
+};
+Shelf g_Shelves[Stocks] = {};
 
 std::uint32_t ClassOf(std::size_t size)
 {
@@ -54,15 +60,16 @@ std::size_t BlockSize(std::uint32_t sizeClass)
 }
 } // namespace
 
-void* BlockPool::Allocate(std::size_t size)
+void* BlockPool::Allocate(std::size_t size, Stock stock)
 {
     const std::uint32_t sizeClass = ClassOf(size);
+    Shelf& shelf = g_Shelves[static_cast<std::size_t>(stock)];
     if (sizeClass != Unpooled)
     {
-        const std::lock_guard<std::mutex> lock(g_Lock);
-        if (FreeBlock* block = g_Free[sizeClass])
+        const std::lock_guard<std::mutex> lock(shelf.Lock);
+        if (FreeBlock* block = shelf.Free[sizeClass])
         {
-            g_Free[sizeClass] = block->Next;
+            shelf.Free[sizeClass] = block->Next;
             return block;
         }
     }
@@ -70,6 +77,7 @@ void* BlockPool::Allocate(std::size_t size)
     auto* raw = static_cast<unsigned char*>(std::malloc(bytes));
     if (!raw) throw std::bad_alloc();
     *reinterpret_cast<std::uint32_t*>(raw) = sizeClass;
+    raw[StockOffset] = static_cast<unsigned char>(stock);
     *reinterpret_cast<std::size_t*>(raw + SizeOffset) = size;
     return raw + HeaderSize;
 }
@@ -99,10 +107,11 @@ void BlockPool::Free(void* block)
         std::free(raw);
         return;
     }
-    const std::lock_guard<std::mutex> lock(g_Lock);
+    Shelf& shelf = g_Shelves[raw[StockOffset]];
+    const std::lock_guard<std::mutex> lock(shelf.Lock);
     auto* free = static_cast<FreeBlock*>(block);
-    free->Next = g_Free[sizeClass];
-    g_Free[sizeClass] = free;
+    free->Next = shelf.Free[sizeClass];
+    shelf.Free[sizeClass] = free;
 }
 
 } // namespace engine

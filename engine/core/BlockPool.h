@@ -12,8 +12,17 @@ namespace engine
 class BlockPool
 {
 public:
-    static void* Allocate(std::size_t size);
-    /// Takes back a block from Allocate (null is ignored).
+    /// Whose free blocks a block comes from and goes back to. Work on a thread of its own (the
+    /// saving thread's SQLite) takes from a stock apart, so its allocations never wait on the
+    /// frame's lock, nor the frame's on its.
+    enum class Stock : unsigned char
+    {
+        Frame,
+        Background,
+    };
+
+    static void* Allocate(std::size_t size, Stock stock = Stock::Frame);
+    /// Takes back a block from Allocate (null is ignored), into the stock it came from.
     static void Free(void* block);
     /// How many bytes `block` (from Allocate) may hold: at least what was asked for.
     static std::size_t Size(const void* block);

@@ -4,12 +4,22 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sqlite3.h>
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 #include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace engine
@@ -21,6 +31,20 @@ namespace
 namespace fs = std::filesystem;
 
 constexpr std::string_view FileName = "prefs.sqlite3";
+
+// Whether saves are committed on a thread of their own (see Writer); the browser build has no
+// threads and commits each where it is made.
+#ifdef __EMSCRIPTEN__
+constexpr bool OnItsOwnThread = false;
+#else
+constexpr bool OnItsOwnThread = true;
+#endif
+
+#ifdef __linux__
+// How far below the game's threads the saving thread runs (nice steps, 19 the lowest): far enough
+// not to preempt a frame, not so far that a busy machine starves it of the moments it needs.
+constexpr int WriterNiceness = 10;
+#endif
 
 // Only another process writing the same file holds the lock, and its writes take microseconds;
 // waiting longer would only stall the frame.
@@ -138,13 +162,14 @@ int Prepare(sqlite3* db, const char* sql, Statement& out)
 }
 
 // SQLite's memory comes from the block pool: a save in the middle of play (a coin landing) takes
-// back the statement and page memory the last one gave up instead of calling malloc. Set once,
-// before SQLite starts; if something started it earlier, it keeps the heap.
+// back the statement and page memory the last one gave up instead of calling malloc. Its own
+// stock: the saving thread would otherwise take the frame's lock thousands of times a commit.
+// Set once, before SQLite starts; if something started it earlier, it keeps the heap.
 void* PooledMalloc(int size)
 {
     try
     {
-        return BlockPool::Allocate(static_cast<std::size_t>(std::max(size, 0)));
+        return BlockPool::Allocate(static_cast<std::size_t>(std::max(size, 0)), BlockPool::Stock::Background);
     }
     catch (const std::bad_alloc&)
     {
@@ -320,8 +345,13 @@ OpenResult TryOpen(const fs::path& file, EntryMap& entries)
     if (const int code = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
         code != SQLITE_OK)
         return Failed(db, code);
-    // Checkpoints come from Prefs::Checkpoint, between levels, not from a write in play.
-    if (const int code = sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+    // Committed in the frame (no saving thread), the log's automatic checkpoint would fall on
+    // whichever write crossed its size, in the middle of play, with a disk sync: checkpoints then
+    // come from Prefs::Checkpoint, between levels. The saving thread keeps the automatic one, so
+    // the log stays small however long nothing calls for one.
+    if (const int code = sqlite3_exec(
+            db, OnItsOwnThread ? "PRAGMA wal_autocheckpoint=1000" : "PRAGMA wal_autocheckpoint=0", nullptr,
+            nullptr, nullptr);
         code != SQLITE_OK)
         return Failed(db, code);
 
@@ -393,6 +423,310 @@ std::string Quoted(const fs::path& path)
     return "'" + path.string() + "'";
 }
 
+/// Changes waiting to be written: each key once, with its latest value (or its deletion), in
+/// the order first changed, after a clear of the whole table when `Clear` is set. Written in one
+/// transaction, a set lands whole or not at all. Slots keep their strings when the set is emptied,
+/// so recording the changes of play allocates nothing once the slots have grown.
+class ChangeSet
+{
+public:
+    struct Change
+    {
+        std::string Key;
+        bool Erased = false;
+        Entry Value;
+    };
+
+    // The sets trade their slots as they are handed over (see Writer::Submit), so each starts with
+    // room for what play writes between two turns of the writer, whichever set it lands in.
+    ChangeSet()
+    {
+        constexpr std::size_t Slots = 32;
+        constexpr std::size_t Text = 64;
+        m_Changes.resize(Slots);
+        for (Change& change : m_Changes)
+        {
+            change.Key.reserve(Text);
+            change.Value.Text.reserve(Text);
+        }
+    }
+
+    bool Empty() const { return !m_Clear && m_Count == 0; }
+    bool Clears() const { return m_Clear; }
+    std::size_t Count() const { return m_Count; }
+    const Change& operator[](std::size_t i) const { return m_Changes[i]; }
+
+    void Put(std::string_view key, const Entry* value)
+    {
+        Change& change = Slot(key);
+        change.Erased = value == nullptr;
+        if (value)
+        {
+            change.Value.Kind = value->Kind;
+            change.Value.IntValue = value->IntValue;
+            change.Value.Text.assign(value->Text);
+        }
+    }
+
+    void Clear()
+    {
+        m_Count = 0;
+        m_Clear = true;
+    }
+
+    /// Puts `newer`'s changes on top of these, as if they had been recorded here after them.
+    void Merge(const ChangeSet& newer)
+    {
+        if (newer.m_Clear) Clear();
+        for (std::size_t i = 0; i < newer.m_Count; ++i)
+            Put(newer.m_Changes[i].Key, newer.m_Changes[i].Erased ? nullptr : &newer.m_Changes[i].Value);
+    }
+
+    void Reset()
+    {
+        m_Count = 0;
+        m_Clear = false;
+    }
+
+    friend void swap(ChangeSet& a, ChangeSet& b) noexcept
+    {
+        std::swap(a.m_Changes, b.m_Changes);
+        std::swap(a.m_Count, b.m_Count);
+        std::swap(a.m_Clear, b.m_Clear);
+    }
+
+private:
+    Change& Slot(std::string_view key)
+    {
+        for (std::size_t i = 0; i < m_Count; ++i)
+            if (m_Changes[i].Key == key) return m_Changes[i];
+        if (m_Count == m_Changes.size()) m_Changes.emplace_back();
+        Change& change = m_Changes[m_Count++];
+        change.Key.assign(key);
+        return change;
+    }
+
+    std::vector<Change> m_Changes;
+    std::size_t m_Count = 0;
+    bool m_Clear = false;
+};
+
+/// Writes change sets into the database. A commit costs a write into the log file (tens of
+/// microseconds, more on a busy or slow disk), so off the web it is made on a thread of its own:
+/// the frame that records a change only hands it over. The browser build has no threads and
+/// commits where the change is made.
+class Writer
+{
+public:
+    explicit Writer(std::unique_ptr<Connection> connection) : m_Connection(std::move(connection))
+    {
+        if constexpr (OnItsOwnThread) m_Thread = std::thread(&Writer::Serve, this);
+    }
+
+    ~Writer()
+    {
+        if constexpr (OnItsOwnThread)
+        {
+            {
+                const std::lock_guard<std::mutex> lock(m_Lock);
+                m_Stopping = true;
+            }
+            m_Wake.notify_all();
+            m_Thread.join();
+        }
+    }
+
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    const fs::path& File() const { return m_Connection->File; }
+
+    /// Takes `changes` (leaving it empty) to be written after everything handed over before.
+    void Submit(ChangeSet& changes)
+    {
+        if constexpr (!OnItsOwnThread)
+        {
+            m_Pending.Merge(changes);
+            changes.Reset();
+            return Write(false);
+        }
+        {
+            const std::lock_guard<std::mutex> lock(m_Lock);
+            if (m_Pending.Empty())
+                swap(m_Pending, changes);
+            else
+                m_Pending.Merge(changes);
+            ++m_Requested;
+        }
+        changes.Reset();
+        m_Wake.notify_one();
+    }
+
+    /// Returns once everything handed over so far has been tried, what was refused before tried
+    /// again.
+    void Flush()
+    {
+        if constexpr (!OnItsOwnThread) return Write(false);
+        std::unique_lock<std::mutex> lock(m_Lock);
+        const std::uint64_t request = ++m_Requested;
+        m_Wake.notify_one();
+        m_Done.wait(lock, [&] { return m_Finished >= request; });
+    }
+
+    /// A checkpoint after the writes handed over so far.
+    void Checkpoint()
+    {
+        if constexpr (!OnItsOwnThread) return Write(true);
+        {
+            const std::lock_guard<std::mutex> lock(m_Lock);
+            m_CheckpointWanted = true;
+            ++m_Requested;
+        }
+        m_Wake.notify_one();
+    }
+
+    /// Whether the last try left changes unwritten: then the database's reason, and which spell
+    /// of failures this is (a new one begins with each failure after a success). Read on the
+    /// thread that hands changes over.
+    bool Failing(std::string& reason, std::uint64_t& spell)
+    {
+        const std::lock_guard<std::mutex> lock(m_Lock);
+        if (m_Failing)
+        {
+            reason = m_LastError;
+            spell = m_Spell;
+        }
+        return m_Failing;
+    }
+
+private:
+    void Serve()
+    {
+#ifdef __linux__
+        // Woken by the frame that saved, a thread of the same standing would usually take that
+        // frame's core from it until its commit is done; below it, it waits for the frame instead.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), WriterNiceness);
+#endif
+        std::unique_lock<std::mutex> lock(m_Lock);
+        for (;;)
+        {
+            m_Wake.wait(lock, [&] { return m_Stopping || m_Requested > m_Taken; });
+            if (m_Requested == m_Taken) return; // stopping with nothing left to do
+            const std::uint64_t request = m_Requested;
+            m_Taken = request;
+            swap(m_Pending, m_Taking);
+            const bool checkpoint = std::exchange(m_CheckpointWanted, false);
+            lock.unlock();
+            if (m_Retained.Empty())
+                swap(m_Retained, m_Taking);
+            else
+                m_Retained.Merge(m_Taking);
+            m_Taking.Reset();
+            const bool written = Commit();
+            if (written && checkpoint) CheckpointNow();
+            lock.lock();
+            NoteTry(written);
+            m_Finished = request;
+            m_Done.notify_all();
+        }
+    }
+
+    // The serial form of one turn of Run.
+    void Write(bool checkpoint)
+    {
+        m_Retained.Merge(m_Pending);
+        m_Pending.Reset();
+        const bool written = Commit();
+        NoteTry(written);
+        if (written && checkpoint) CheckpointNow();
+    }
+
+    void NoteTry(bool written)
+    {
+        if (!written && !m_Failing) ++m_Spell;
+        m_Failing = !written;
+        if (!written) m_LastError = m_Error;
+    }
+
+    // Once a write fails, what it held waits in m_Retained and goes out with the next.
+    bool Commit()
+    {
+        if (m_Retained.Empty()) return true;
+        if (!Run(m_Connection->Begin.get())) return false;
+        bool written = !m_Retained.Clears() || Run(m_Connection->DeleteAll.get());
+        for (std::size_t i = 0; written && i < m_Retained.Count(); ++i)
+            written = WriteChange(m_Retained[i]);
+        if (!written || !Run(m_Connection->Commit.get()))
+        {
+            Run(m_Connection->Rollback.get());
+            return false;
+        }
+        m_Retained.Reset();
+        return true;
+    }
+
+    void CheckpointNow()
+    {
+        sqlite3_wal_checkpoint_v2(m_Connection->Db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                  nullptr);
+    }
+
+    bool WriteChange(const ChangeSet::Change& change)
+    {
+        if (change.Erased)
+        {
+            sqlite3_stmt* statement = m_Connection->Delete.get();
+            BindText(statement, 1, change.Key);
+            return Run(statement);
+        }
+        sqlite3_stmt* statement = m_Connection->Upsert.get();
+        BindText(statement, 1, change.Key);
+        sqlite3_bind_int(statement, 2, static_cast<int>(change.Value.Kind));
+        if (change.Value.Kind == EntryKind::Int)
+        {
+            sqlite3_bind_int(statement, 3, change.Value.IntValue);
+            sqlite3_bind_null(statement, 4);
+        }
+        else
+        {
+            sqlite3_bind_null(statement, 3);
+            BindText(statement, 4, change.Value.Text);
+        }
+        return Run(statement);
+    }
+
+    bool Run(sqlite3_stmt* statement)
+    {
+        const int code = sqlite3_step(statement);
+        if (code != SQLITE_DONE) m_Error = OneLine(sqlite3_errmsg(m_Connection->Db.get()));
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        return code == SQLITE_DONE;
+    }
+
+    std::unique_ptr<Connection> m_Connection;
+    /// Handed over and not yet taken (guarded by m_Lock on a thread of its own).
+    ChangeSet m_Pending;
+    /// The writer's own: what it took last, and what was refused and waits for the next try.
+    ChangeSet m_Taking;
+    ChangeSet m_Retained;
+    std::string m_Error;
+
+    std::mutex m_Lock;
+    std::condition_variable m_Wake;
+    std::condition_variable m_Done;
+    /// Requests (hand-overs, flushes, checkpoints) made, taken by the writer, and finished.
+    std::uint64_t m_Requested = 0;
+    std::uint64_t m_Taken = 0;
+    std::uint64_t m_Finished = 0;
+    bool m_CheckpointWanted = false;
+    bool m_Stopping = false;
+    bool m_Failing = false;
+    std::uint64_t m_Spell = 0;
+    std::string m_LastError;
+    std::thread m_Thread;
+};
+
 /// The store behind the static API. The entries in memory are the truth; the database follows them.
 class Store
 {
@@ -413,7 +747,7 @@ public:
         OpenResult first = TryOpen(file, m_Entries);
         if (first.Outcome == OpenOutcome::Opened)
         {
-            m_Connection = std::move(first.Opened);
+            m_Writer = std::make_unique<Writer>(std::move(first.Opened));
             return;
         }
         m_Entries.clear();
@@ -429,7 +763,7 @@ public:
         OpenResult fresh = TryOpen(file, m_Entries);
         if (fresh.Outcome == OpenOutcome::Opened)
         {
-            m_Connection = std::move(fresh.Opened);
+            m_Writer = std::make_unique<Writer>(std::move(fresh.Opened));
             Log::Warning("prefs: " + Quoted(file) + " was unusable (" + first.Reason + "); moved it to " +
                          Quoted(movedTo) + " and started with default settings");
             return;
@@ -460,24 +794,33 @@ public:
 
     void EndTransaction()
     {
-        if (--m_TransactionDepth > 0 || !m_Connection || !HasUnsaved()) return;
-        FlushUnsaved();
+        if (--m_TransactionDepth > 0) return;
+        HandOver();
     }
 
     void Reset()
     {
-        if (m_Connection && HasUnsaved())
+        if (m_Writer)
         {
-            FlushUnsaved();
-            if (HasUnsaved())
-                Log::Warning("prefs: closing " + Quoted(m_Connection->File) + " with changes it refused (" +
-                             m_LastError + "); they are lost");
+            HandOver();
+            Flush();
+            std::string reason;
+            std::uint64_t spell = 0;
+            if (m_Writer->Failing(reason, spell))
+                Log::Warning("prefs: closing " + Quoted(m_Writer->File()) + " with changes it refused (" +
+                             reason + "); they are lost");
         }
-        m_Connection.reset();
+        m_Writer.reset();
         m_Entries.clear();
-        m_UnsavedCount = 0;
-        m_ClearUnsaved = false;
-        m_Failing = false;
+        m_Changes.Reset();
+        m_ReportedSpell = 0;
+    }
+
+    void Flush()
+    {
+        if (!m_Writer) return;
+        m_Writer->Flush();
+        ReportFailure();
     }
 
     const Entry* Find(std::string_view key) const
@@ -492,7 +835,7 @@ public:
         entry.Kind = EntryKind::Int;
         entry.IntValue = value;
         entry.Text.clear();
-        Save(key);
+        Save(key, &entry);
     }
 
     void SetString(std::string_view key, std::string_view value)
@@ -501,7 +844,7 @@ public:
         entry.Kind = EntryKind::String;
         entry.IntValue = 0;
         entry.Text.assign(value);
-        Save(key);
+        Save(key, &entry);
     }
 
     void DeleteKey(std::string_view key)
@@ -509,23 +852,20 @@ public:
         const auto it = m_Entries.find(key);
         if (it == m_Entries.end()) return;
         m_Entries.erase(it);
-        Save(key);
+        Save(key, nullptr);
     }
 
     void Checkpoint()
     {
-        if (m_Connection && m_Connection->Db)
-            sqlite3_wal_checkpoint_v2(m_Connection->Db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
-                                      nullptr);
+        if (m_Writer) m_Writer->Checkpoint();
     }
 
     void DeleteAll()
     {
         m_Entries.clear();
-        m_UnsavedCount = 0;
-        if (!m_Connection) return;
-        m_ClearUnsaved = true;
-        FlushUnsaved();
+        if (!m_Writer) return;
+        m_Changes.Clear();
+        if (m_TransactionDepth == 0) HandOver();
     }
 
 private:
@@ -536,125 +876,40 @@ private:
         return it->second;
     }
 
-    bool HasUnsaved() const { return m_ClearUnsaved || m_UnsavedCount > 0; }
-
-    // Once a write fails, every later one joins the queue, and the next write tries them all
-    // again, each as the key's current value in memory.
-    void Save(std::string_view key)
+    void Save(std::string_view key, const Entry* value)
     {
-        if (!m_Connection) return;
-        if (m_TransactionDepth > 0)
-        {
-            // Held back until the transaction ends, then written with the rest of it.
-            AddUnsaved(key);
-            return;
-        }
-        if (HasUnsaved())
-        {
-            AddUnsaved(key);
-            FlushUnsaved();
-            return;
-        }
-        if (!WriteKey(key))
-        {
-            AddUnsaved(key);
-            ReportFailure();
-            return;
-        }
-        m_Failing = false;
+        if (!m_Writer) return;
+        m_Changes.Put(key, value);
+        // Held back until the transaction ends, then handed over with the rest of it.
+        if (m_TransactionDepth == 0) HandOver();
     }
 
-    // Everything waiting goes out in one transaction, so the file holds all of it or none: the
-    // writes of a Prefs::Transaction, or those refused earlier, never reach it one by one.
-    void FlushUnsaved()
+    void HandOver()
     {
-        if (!Run(m_Connection->Begin.get())) return ReportFailure();
-        bool written = true;
-        if (m_ClearUnsaved)
-        {
-            written = Run(m_Connection->DeleteAll.get());
-            // The file is emptied: everything set since the failed clear has to go out again.
-            for (auto it = m_Entries.begin(); written && it != m_Entries.end(); ++it)
-                written = WriteKey(it->first);
-        }
-        for (std::size_t i = 0; written && i < m_UnsavedCount; ++i)
-            written = WriteKey(m_Unsaved[i]);
-        if (!written || !Run(m_Connection->Commit.get()))
-        {
-            Run(m_Connection->Rollback.get());
-            return ReportFailure();
-        }
-        m_ClearUnsaved = false;
-        m_UnsavedCount = 0;
-        m_Failing = false;
+        if (!m_Writer || m_Changes.Empty()) return;
+        m_Writer->Submit(m_Changes);
+        ReportFailure();
     }
 
-    // Notes `key` as waiting to be written, once. The slots keep their strings for the next
-    // transaction, so grouping writes in play allocates nothing.
-    void AddUnsaved(std::string_view key)
-    {
-        for (std::size_t i = 0; i < m_UnsavedCount; ++i)
-            if (m_Unsaved[i] == key) return;
-        if (m_UnsavedCount < m_Unsaved.size())
-            m_Unsaved[m_UnsavedCount].assign(key);
-        else
-            m_Unsaved.emplace_back(key);
-        ++m_UnsavedCount;
-    }
-
-    // Brings the key's row in line with memory: the entry's value, or no row when it is gone.
-    bool WriteKey(std::string_view key)
-    {
-        const Entry* entry = Find(key);
-        if (!entry)
-        {
-            sqlite3_stmt* statement = m_Connection->Delete.get();
-            BindText(statement, 1, key);
-            return Run(statement);
-        }
-        sqlite3_stmt* statement = m_Connection->Upsert.get();
-        BindText(statement, 1, key);
-        sqlite3_bind_int(statement, 2, static_cast<int>(entry->Kind));
-        if (entry->Kind == EntryKind::Int)
-        {
-            sqlite3_bind_int(statement, 3, entry->IntValue);
-            sqlite3_bind_null(statement, 4);
-        }
-        else
-        {
-            sqlite3_bind_null(statement, 3);
-            BindText(statement, 4, entry->Text);
-        }
-        return Run(statement);
-    }
-
-    bool Run(sqlite3_stmt* statement)
-    {
-        const int code = sqlite3_step(statement);
-        if (code != SQLITE_DONE) m_LastError = OneLine(sqlite3_errmsg(m_Connection->Db.get()));
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-        return code == SQLITE_DONE;
-    }
-
-    // One line per spell of failures: a full disk would otherwise report every coin.
+    // One line per spell of failures: a full disk would otherwise report every coin. The writer
+    // keeps what was refused and tries it again with the next write.
     void ReportFailure()
     {
-        if (m_Failing) return;
-        m_Failing = true;
-        Log::Warning("prefs: cannot save to " + Quoted(m_Connection->File) + " (" + m_LastError +
+        std::string reason;
+        std::uint64_t spell = 0;
+        if (!m_Writer->Failing(reason, spell) || spell == m_ReportedSpell) return;
+        m_ReportedSpell = spell;
+        Log::Warning("prefs: cannot save to " + Quoted(m_Writer->File()) + " (" + reason +
                      "); keeping changes in memory and retrying with the next write");
     }
 
     EntryMap m_Entries;
-    std::unique_ptr<Connection> m_Connection;
-    /// Keys waiting to be written: the first m_UnsavedCount of these.
-    std::vector<std::string> m_Unsaved;
-    std::size_t m_UnsavedCount = 0;
-    bool m_ClearUnsaved = false;
-    bool m_Failing = false;
+    std::unique_ptr<Writer> m_Writer;
+    /// Changes not yet handed to the writer: those of an open transaction.
+    ChangeSet m_Changes;
+    /// The writer's last spell of failures already reported (0: none).
+    std::uint64_t m_ReportedSpell = 0;
     int m_TransactionDepth = 0;
-    std::string m_LastError;
 };
 
 Store& TheStore()
@@ -735,6 +990,11 @@ void Prefs::DeleteAll()
 void Prefs::Checkpoint()
 {
     TheStore().Checkpoint();
+}
+
+void Prefs::Flush()
+{
+    TheStore().Flush();
 }
 
 Event<std::string_view, std::string_view>& Prefs::OnWrite()

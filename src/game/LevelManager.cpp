@@ -24,6 +24,8 @@ void LevelManager::SpawnCurrentLevel()
 {
     // A new spawn is a new level to pass, whatever happened to the last one.
     m_PassSaved = false;
+    // A spawn is loading, where folding the saves' log into the file does not show.
+    engine::Prefs::Checkpoint();
     ClearLevel();
     Initialize();
     StartLevel();

@@ -44,7 +44,7 @@ void NetBurst::Start()
 
 void NetBurst::MakePieces()
 {
-    std::erase_if(m_Made, [](const engine::Ref<engine::GameObject>& piece) { return !piece.Get(); });
+    std::erase_if(m_Made, [](const Made& piece) { return !piece.Object.Get(); });
     engine::World& world = GetWorld();
     m_Made.reserve(static_cast<std::size_t>(std::max(m_Count, 0)));
     m_Pieces.reserve(static_cast<std::size_t>(std::max(m_Count, 0)));
@@ -55,8 +55,10 @@ void NetBurst::MakePieces()
         renderer.SetMesh(&engine::Primitives::Cube());
         renderer.SetSharedMaterial(m_Material);
         renderer.SetCastShadows(false);
-        object.SetActive(false);
-        m_Made.emplace_back(&object);
+        // Put away by its renderer, not by deactivating it: a goal shows 40 at once, and
+        // enabling a renderer is a fraction of what activating an object costs.
+        renderer.SetEnabled(false);
+        m_Made.push_back({&object, &renderer});
     }
 }
 
@@ -83,18 +85,19 @@ void NetBurst::Burst(const glm::vec3& where)
 {
     // A burst before the last one has gone starts every piece again.
     for (const Piece& piece : m_Pieces)
-        if (engine::GameObject* object = piece.Object.Get()) object->SetActive(false);
+        if (engine::MeshRenderer* renderer = piece.Renderer.Get()) renderer->SetEnabled(false);
     m_Pieces.clear();
     MakePieces();
     for (int i = 0; i < m_Count; ++i)
     {
-        engine::GameObject* made = m_Made[static_cast<std::size_t>(i)].Get();
+        const Made& slot = m_Made[static_cast<std::size_t>(i)];
+        engine::GameObject* made = slot.Object.Get();
         if (!made) continue;
         engine::GameObject& object = *made;
         object.GetTransform().SetPosition(where);
         object.GetTransform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-        object.SetActive(true);
-        auto* renderer = object.GetComponent<engine::MeshRenderer>();
+        engine::MeshRenderer* renderer = slot.Renderer.Get();
+        if (renderer) renderer->SetEnabled(true);
         if (renderer && !m_Colors.empty())
             renderer->SetColor(m_Colors[static_cast<std::size_t>(i) % m_Colors.size()]);
         // Out of the net towards the pitch and up, in a wide fan.
@@ -104,6 +107,7 @@ void NetBurst::Burst(const glm::vec3& where)
         const glm::vec3 direction = glm::normalize(glm::vec3(across, up, back));
         Piece piece;
         piece.Object = &object;
+        piece.Renderer = renderer;
         piece.Velocity = direction * m_Speed * (0.6f + 0.6f * Unit());
         piece.Spin = glm::vec3(Unit(), Unit(), Unit()) * 14.0f - 7.0f;
         piece.Age = 0.0f;
@@ -119,6 +123,9 @@ void NetBurst::Update()
     if (m_Pieces.empty()) return;
     const float dt = engine::Time::DeltaTime();
     const float drag = std::exp(-AirDrag * dt);
+    // The pieces share their parent (the net): its rotation is undone once, not per piece.
+    const engine::Transform* lastParent = nullptr;
+    glm::quat intoParent(1.0f, 0.0f, 0.0f, 0.0f);
     for (Piece& piece : m_Pieces)
     {
         engine::GameObject* object = piece.Object.Get();
@@ -127,12 +134,26 @@ void NetBurst::Update()
         piece.Velocity.y -= Gravity * dt;
         piece.Velocity *= drag;
         engine::Transform& transform = object->GetTransform();
-        transform.SetPosition(transform.Position() + piece.Velocity * dt);
-        transform.SetRotation(transform.Rotation() * glm::quat(piece.Spin * dt));
+        // The world pose is read once and the new one set in one go: setting position, rotation
+        // and scale one after the other would work the piece's matrix out again in between.
+        glm::vec3 position = transform.Position() + piece.Velocity * dt;
+        glm::quat rotation = transform.Rotation() * glm::quat(piece.Spin * dt);
+        if (const engine::Transform* parent = transform.Parent())
+        {
+            if (parent != lastParent)
+            {
+                lastParent = parent;
+                intoParent = glm::inverse(parent->Rotation());
+            }
+            position = parent->InverseTransformPoint(position);
+            rotation = intoParent * rotation;
+        }
         // Shrinks away over the last third of its life.
         const float left = std::clamp((piece.Life - piece.Age) / (piece.Life * 0.35f), 0.0f, 1.0f);
-        transform.SetLocalScale(glm::vec3(piece.Size, piece.Size * 0.7f, piece.Size * 0.12f) * left);
-        if (piece.Age >= piece.Life) object->SetActive(false);
+        const glm::vec3 scale = glm::vec3(piece.Size, piece.Size * 0.7f, piece.Size * 0.12f) * left;
+        transform.SetLocalPose(&position, &rotation, &scale);
+        if (piece.Age >= piece.Life)
+            if (engine::MeshRenderer* renderer = piece.Renderer.Get()) renderer->SetEnabled(false);
     }
     std::erase_if(m_Pieces, [](const Piece& piece) { return !piece.Object || piece.Age >= piece.Life; });
 }

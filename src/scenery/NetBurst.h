@@ -8,6 +8,11 @@
 
 namespace engine
 {
+class MeshRenderer;
+}
+
+namespace engine
+{
 class GameObject;
 class Material;
 template <class T> class TypeBuilder;
@@ -36,6 +41,7 @@ private:
     struct Piece
     {
         engine::Ref<engine::GameObject> Object;
+        engine::Ref<engine::MeshRenderer> Renderer;
         glm::vec3 Velocity;
         glm::vec3 Spin;
         float Age;
@@ -55,7 +61,13 @@ private:
     const engine::Material* m_Material = nullptr;
     std::vector<glm::vec4> m_Colors;
     std::vector<Piece> m_Pieces;
-    /// Every piece made, flying or put away.
-    std::vector<engine::Ref<engine::GameObject>> m_Made;
+    /// Every piece made, flying or put away, with its renderer (looked up once: a goal colours
+    /// every piece in the frame it is scored).
+    struct Made
+    {
+        engine::Ref<engine::GameObject> Object;
+        engine::Ref<engine::MeshRenderer> Renderer;
+    };
+    std::vector<Made> m_Made;
     std::uint32_t m_Seed = 0x2545F491u;
 };

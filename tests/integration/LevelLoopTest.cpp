@@ -123,18 +123,25 @@ TEST(LevelLoopTest, AWinOpensTheWindowAfterThreeSecondsCreditsTwentyFiveCoinsAnd
 
 namespace
 {
-/// What a process killed right now would find on disk: the committed value of an entry.
-int OnDisk(const std::filesystem::path& data, const char* key, int absent)
+/// What a process killed right now would find on disk: the committed saved level and coins, read
+/// in one statement, so from one moment of the file (the saving thread may commit in between two).
+std::pair<int, int> OnDisk(const std::filesystem::path& data)
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(engine::Prefs::DatabasePath(data).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, "SELECT int_value FROM prefs WHERE key = ?1", -1, &statement, nullptr);
-    sqlite3_bind_text(statement, 1, key, -1, SQLITE_STATIC);
-    const int value = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : absent;
+    sqlite3_prepare_v2(db, "SELECT key, int_value FROM prefs WHERE key IN (?1, ?2)", -1, &statement, nullptr);
+    sqlite3_bind_text(statement, 1, SaveManager::SavedLevelKey, -1, SQLITE_STATIC);
+    sqlite3_bind_text(statement, 2, Coins::Key, -1, SQLITE_STATIC);
+    std::pair<int, int> state{1, 0};
+    while (sqlite3_step(statement) == SQLITE_ROW)
+    {
+        const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        (key == SaveManager::SavedLevelKey ? state.first : state.second) = sqlite3_column_int(statement, 1);
+    }
     sqlite3_finalize(statement);
     sqlite3_close(db);
-    return value;
+    return state;
 }
 } // namespace
 
@@ -149,8 +156,7 @@ TEST(LevelLoopTest, AKillAnywhereInTheWinWindowLeavesAStateANormalRunCouldReach)
     for (int frame = 0; frame < static_cast<int>(6.0 / Frame); ++frame)
     {
         run.Frame();
-        const std::pair<int, int> state{OnDisk(data, SaveManager::SavedLevelKey, 1),
-                                        OnDisk(data, Coins::Key, 0)};
+        const std::pair<int, int> state = OnDisk(data);
         if (seen.empty() || seen.back() != state) seen.push_back(state);
     }
     ASSERT_FALSE(seen.empty());

@@ -12,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/MipChain.h"
 #include "engine/render/PixelBuffer.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/RenderSettings.h"
@@ -356,7 +357,11 @@ struct GlRenderer::State
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         if (mipmaps)
         {
-            glGenerateMipmap(GL_TEXTURE_2D);
+            const MipChain chain(width, height, rgba);
+            GLint level = 0;
+            for (const MipChain::Level& smaller : chain.Levels())
+                glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, smaller.Width, smaller.Height, 0, GL_RGBA,
+                             GL_UNSIGNED_BYTE, smaller.Pixels.data());
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         }
         else

@@ -182,6 +182,19 @@ TEST_P(ContentErrorTest, IsReportedOnceNamingTheFileAndTheJsonPath)
     {
         EXPECT_EQ(e.Messages(), messages);
     }
+
+    // Read and parsed ahead on other threads (as the game starts), the file fails the same way.
+    AssetDatabase ahead(m_Content.Root());
+    ahead.DecodeAll();
+    try
+    {
+        ahead.Load("Prefabs/Bad");
+        ADD_FAILURE() << "loaded without complaint after decoding ahead";
+    }
+    catch (const ContentError& e)
+    {
+        EXPECT_EQ(e.Messages(), messages);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ContentErrorTest, ::testing::ValuesIn(FaultCases),

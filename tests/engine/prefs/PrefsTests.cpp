@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <sqlite3.h>
 #include <string>
 #include <sys/wait.h>
@@ -39,6 +40,26 @@ SqliteHandle OpenDirectly(const fs::path& file)
     sqlite3* raw = nullptr;
     sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     return SqliteHandle(raw);
+}
+
+/// What another connection (a kill's survivor, a tester's shell) reads from the file right now:
+/// the key's value as text, `missing` when it has no row.
+std::string Stored(const fs::path& file, const char* key, const char* missing = "-1")
+{
+    SqliteHandle db = OpenDirectly(file);
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v2(db.get(), "SELECT coalesce(text_value, int_value) FROM prefs WHERE key = ?1", -1, &raw,
+                       nullptr);
+    sqlite3_bind_text(raw, 1, key, -1, SQLITE_STATIC);
+    std::string value = missing;
+    if (sqlite3_step(raw) == SQLITE_ROW) value = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+    sqlite3_finalize(raw);
+    return value;
+}
+
+int StoredInt(const fs::path& file, const char* key)
+{
+    return std::stoi(Stored(file, key));
 }
 
 } // namespace
@@ -179,6 +200,13 @@ TEST_F(PrefsTest, WriteSurvivesTheProcessBeingKilled)
     char done = 0;
     const ssize_t got = read(ready[0], &done, 1);
     close(ready[0]);
+    // The writes are the writer thread's to commit, unasked: nobody flushes or closes. What a kill
+    // can lose is what it had not committed yet, the last moment's writes.
+    for (int waited = 0; waited < 2000 && got == 1; ++waited)
+    {
+        if (Stored(File(), "Coins") == "125" && Stored(File(), "SavedSkin") == "Rook") break;
+        usleep(1000);
+    }
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
@@ -285,9 +313,11 @@ TEST_F(PrefsTest, UnreachableFileLeavesTheStoreInMemory)
 class PrefsLockedFileTest : public PrefsTest
 {
 protected:
-    /// Takes the write lock from a second connection so that the store's writes fail as busy.
+    /// Takes the write lock from a second connection so that the store's writes fail as busy
+    /// (once what was written before is in the file).
     void Lock()
     {
+        Prefs::Flush();
         m_Other = OpenDirectly(File());
         ASSERT_EQ(sqlite3_exec(m_Other.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     }
@@ -306,6 +336,7 @@ TEST_F(PrefsLockedFileTest, RefusedWritesStayInMemoryAndAreSavedByTheNextWrite)
     Prefs::SetInt("Coins", 2);
     Prefs::SetString("SavedSkin", "Rook");
     Prefs::DeleteKey("SavedLevel");
+    Prefs::Flush();
 
     EXPECT_EQ(m_LogLines.size(), 1u) << "one line for the whole spell of failures";
     EXPECT_EQ(Prefs::GetInt("Coins"), 2);
@@ -367,21 +398,6 @@ TEST_F(PrefsLockedFileTest, CloseReportsChangesItCouldNotSave)
     Prefs::Open(m_Dir);
     EXPECT_EQ(Prefs::GetInt("Coins"), 1);
 }
-
-namespace
-{
-/// What another connection (a kill's survivor, a tester's shell) reads from the file right now.
-int StoredInt(const fs::path& file, const char* key, int missing = -1)
-{
-    SqliteHandle db = OpenDirectly(file);
-    sqlite3_stmt* raw = nullptr;
-    sqlite3_prepare_v2(db.get(), "SELECT int_value FROM prefs WHERE key = ?1", -1, &raw, nullptr);
-    sqlite3_bind_text(raw, 1, key, -1, SQLITE_STATIC);
-    const int value = sqlite3_step(raw) == SQLITE_ROW ? sqlite3_column_int(raw, 0) : missing;
-    sqlite3_finalize(raw);
-    return value;
-}
-} // namespace
 
 TEST_F(PrefsTest, AFileThatCannotBeWrittenIsStillReadAndPlayedOnFrom)
 {
@@ -472,10 +488,12 @@ TEST_F(PrefsTest, ATransactionsWritesReachTheFileTogetherWhenItEnds)
             Prefs::SetInt("SavedLevel", 5);
         }
         EXPECT_EQ(Prefs::GetInt("SavedLevel"), 5) << "reads see the writes at once";
+        Prefs::Flush();
         EXPECT_EQ(StoredInt(File(), "Coins"), 75) << "the file sees none of them while one is open";
         EXPECT_EQ(StoredInt(File(), "SavedLevel"), 4);
         EXPECT_EQ(m_Writes.size(), 4u) << "every write is still reported as it is made";
     }
+    Prefs::Flush();
     EXPECT_EQ(StoredInt(File(), "Coins"), 76);
     EXPECT_EQ(StoredInt(File(), "SavedLevel"), 5);
 }
@@ -491,11 +509,109 @@ TEST_F(PrefsLockedFileTest, ATransactionRefusedByTheDiskIsRetriedWhole)
         Prefs::SetInt("Coins", 76);
         Prefs::SetInt("SavedLevel", 5);
     }
+    Prefs::Flush();
     Unlock();
     EXPECT_EQ(StoredInt(File(), "Coins"), 75) << "nothing of it went out";
     EXPECT_EQ(StoredInt(File(), "SavedLevel"), 4);
     Prefs::SetString("SavedSkin", "Rook");
+    Prefs::Flush();
     EXPECT_EQ(StoredInt(File(), "Coins"), 76) << "the next write takes all of it along";
     EXPECT_EQ(StoredInt(File(), "SavedLevel"), 5);
     EXPECT_EQ(m_LogLines.size(), 1u);
+}
+
+TEST_F(PrefsTest, ManyWritesReachTheFileInOrderAndTransactionsWhole)
+{
+    // "Round" is written on its own before each round's three, which are only ever written in one
+    // transaction. Committed in order, the file holds the round of its three or the one after it,
+    // never parts of two transactions, and nothing in it moves backwards.
+    Prefs::Open(m_Dir);
+    constexpr int Rounds = 3000;
+    int lastRound = 0;
+    int lastPair = 0;
+    for (int i = 1; i <= Rounds; ++i)
+    {
+        Prefs::SetInt("Round", i);
+        {
+            Prefs::Transaction pair;
+            Prefs::SetInt("Level", i);
+            Prefs::SetString("Skin", "skin-" + std::to_string(i));
+            Prefs::SetInt("Coins", i);
+        }
+        if (i % 3 == 0) Prefs::DeleteKey("Spare");
+        if (i % 3 == 1) Prefs::SetInt("Spare", i);
+        if (i % 100 != 0) continue;
+
+        // One statement, one snapshot of the file.
+        SqliteHandle db = OpenDirectly(File());
+        sqlite3_stmt* raw = nullptr;
+        sqlite3_prepare_v2(db.get(),
+                           "SELECT key, coalesce(text_value, int_value) FROM prefs "
+                           "WHERE key IN ('Round', 'Level', 'Skin', 'Coins')",
+                           -1, &raw, nullptr);
+        std::map<std::string, std::string> seen;
+        while (sqlite3_step(raw) == SQLITE_ROW)
+            seen[reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))] =
+                reinterpret_cast<const char*>(sqlite3_column_text(raw, 1));
+        sqlite3_finalize(raw);
+        if (seen.empty()) continue; // nothing committed yet
+        SCOPED_TRACE("after round " + std::to_string(i));
+        ASSERT_EQ(seen.size(), 4u) << "the first round's writes go out together";
+        const int round = std::stoi(seen["Round"]);
+        const int pair = std::stoi(seen["Level"]);
+        EXPECT_EQ(seen["Coins"], seen["Level"]) << "a transaction seen in part";
+        EXPECT_EQ(seen["Skin"], "skin-" + seen["Level"]) << "a transaction seen in part";
+        EXPECT_TRUE(round == pair || round == pair + 1)
+            << "the round " << round << " against its pair " << pair;
+        EXPECT_GE(round, lastRound) << "a later write undone by an earlier one";
+        EXPECT_GE(pair, lastPair);
+        lastRound = round;
+        lastPair = pair;
+    }
+    Prefs::Close();
+
+    EXPECT_EQ(StoredInt(File(), "Round"), Rounds) << "Close waits for every write";
+    EXPECT_EQ(StoredInt(File(), "Coins"), Rounds);
+    EXPECT_EQ(Stored(File(), "Skin"), "skin-" + std::to_string(Rounds));
+    EXPECT_EQ(Stored(File(), "Spare", "none"), "none") << "the last change of the key was its deletion";
+    EXPECT_TRUE(m_LogLines.empty());
+}
+
+TEST_F(PrefsTest, TheLogStaysSmallOverALongSessionWithoutALevelSpawned)
+{
+    // Each commit adds a page or more to the write-ahead log; folded into the file now and then,
+    // it is reused from its start. Never folded, a long session would grow it without end.
+    Prefs::Open(m_Dir);
+    constexpr int Commits = 3000;
+    for (int i = 1; i <= Commits; ++i)
+    {
+        Prefs::SetInt("Coins", i);
+        Prefs::Flush();
+    }
+    const auto logSize = fs::file_size(File().string() + "-wal");
+    EXPECT_LT(logSize, 6u << 20) << "about 4 KiB a commit, " << Commits << " commits";
+    EXPECT_EQ(StoredInt(File(), "Coins"), Commits);
+}
+
+TEST_F(PrefsLockedFileTest, EachSpellOfRefusalsIsReportedOnce)
+{
+    Prefs::Open(m_Dir);
+    Prefs::SetInt("Coins", 0);
+    Lock();
+    for (int spell = 1; spell <= 2; ++spell)
+    {
+        SCOPED_TRACE("spell " + std::to_string(spell));
+        Prefs::SetInt("Coins", spell);
+        Prefs::SetInt("SavedLevel", spell);
+        Prefs::Flush();
+        EXPECT_EQ(m_LogLines.size(), static_cast<std::size_t>(spell)) << "one line a spell, each spell told";
+        Unlock();
+        // The retry succeeds on the writer's own, with no call to the store in between to see it.
+        Prefs::SetInt("Ab", spell);
+        for (int waited = 0; waited < 2000 && StoredInt(File(), "Ab") != spell; ++waited)
+            usleep(1000);
+        ASSERT_EQ(StoredInt(File(), "Coins"), spell) << "what was refused went out with the next write";
+        m_Other = OpenDirectly(File());
+        ASSERT_EQ(sqlite3_exec(m_Other.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
 }

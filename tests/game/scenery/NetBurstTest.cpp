@@ -47,7 +47,8 @@ TEST(NetBurstTest, AGoalThrowsPaperUpAndOutOfTheNetThatFallsAndGoes)
     Step(world, 3.0);
     EXPECT_EQ(burst.PieceCount(), 0u);
     for (const engine::Transform* piece : burst.GetTransform().Children())
-        EXPECT_FALSE(piece->GetGameObject().ActiveSelf()) << "every piece gone";
+        EXPECT_FALSE(piece->GetGameObject().GetComponent<engine::MeshRenderer>()->IsEnabled())
+            << "every piece gone";
 
     // The next goal throws the same pieces again: nothing more is made.
     eventbus::EventHandler::Execute(Events::OnShotAnswer, ShotAnswer::Goal, net);
@@ -55,5 +56,5 @@ TEST(NetBurstTest, AGoalThrowsPaperUpAndOutOfTheNetThatFallsAndGoes)
     EXPECT_EQ(burst.GetTransform().Children().size(), 40u);
     Step(world, 0.1);
     for (const engine::Transform* piece : burst.GetTransform().Children())
-        EXPECT_TRUE(piece->GetGameObject().ActiveSelf());
+        EXPECT_TRUE(piece->GetGameObject().GetComponent<engine::MeshRenderer>()->IsEnabled());
 }
