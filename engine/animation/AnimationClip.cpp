@@ -63,10 +63,88 @@ float AnimationClip::Length() const
 
 AnimationClip::Curve& AnimationClip::AddCurve(std::string_view path, HumanBodyBones bone)
 {
+    // The laid-out keys point into the curves, which may move now.
+    m_Frames.Frames.reset();
     Curve& curve = m_Curves.emplace_back();
     curve.Path = path;
     curve.Bone = bone;
     return curve;
+}
+
+const AnimationClip::KeyFrames* AnimationClip::Frames() const
+{
+    // Keys are only ever added, so their counts and kinds tell whether the curves changed.
+    std::size_t shape = m_Curves.size();
+    const auto note = [&shape](std::size_t size, bool step)
+    { shape = shape * 131 + size * 2 + (step ? 1 : 0); };
+    for (const Curve& curve : m_Curves)
+    {
+        note(curve.Position.Size(), curve.Position.Step);
+        note(curve.Rotation.Size(), curve.Rotation.Step);
+        note(curve.Scale.Size(), curve.Scale.Step);
+    }
+    if (m_Frames.Frames && m_Frames.Shape == shape)
+        return m_Frames.Frames->Times ? m_Frames.Frames.get() : nullptr;
+
+    // A clip that cannot be laid out keeps an empty record, so that the answer is not worked
+    // out again at every bind.
+    m_Frames.Frames = std::make_unique<KeyFrames>();
+    m_Frames.Shape = shape;
+    KeyFrames* frames = m_Frames.Frames.get();
+    const KeyTimes* times = nullptr;
+    std::size_t stride = 0;
+    const auto place = [&](const auto& track, std::int32_t& offset, std::size_t floats)
+    {
+        if (track.Empty()) return true;
+        if (!times) times = &track.Times();
+        if (track.Size() < 2 || !(track.Times() == *times)) return false;
+        offset = static_cast<std::int32_t>(stride);
+        stride += floats;
+        return true;
+    };
+    frames->Curves.resize(m_Curves.size());
+    for (std::size_t c = 0; c < m_Curves.size(); ++c)
+    {
+        KeyFrames::Offsets& offsets = frames->Curves[c];
+        if (!place(m_Curves[c].Rotation, offsets.Rotation, 4) ||
+            !place(m_Curves[c].Position, offsets.Position, 3) || !place(m_Curves[c].Scale, offsets.Scale, 3))
+            return nullptr;
+    }
+    if (!times) return nullptr;
+    const std::size_t keys = times->Size();
+    frames->Stride = stride;
+    frames->Values.resize(keys * stride);
+    for (std::size_t c = 0; c < m_Curves.size(); ++c)
+    {
+        const KeyFrames::Offsets& offsets = frames->Curves[c];
+        for (std::size_t k = 0; k < keys; ++k)
+        {
+            float* run = frames->Values.data() + k * stride;
+            if (offsets.Rotation >= 0)
+            {
+                const glm::quat& q = m_Curves[c].Rotation.Values()[k];
+                float* out = run + offsets.Rotation;
+                out[0] = q.x;
+                out[1] = q.y;
+                out[2] = q.z;
+                out[3] = q.w;
+            }
+            if (offsets.Position >= 0)
+            {
+                const glm::vec3& v = m_Curves[c].Position.Values()[k];
+                for (int i = 0; i < 3; ++i)
+                    run[offsets.Position + i] = v[i];
+            }
+            if (offsets.Scale >= 0)
+            {
+                const glm::vec3& v = m_Curves[c].Scale.Values()[k];
+                for (int i = 0; i < 3; ++i)
+                    run[offsets.Scale + i] = v[i];
+            }
+        }
+    }
+    frames->Times = times;
+    return frames;
 }
 
 AnimationClip::Displacement AnimationClip::RootMotion(float from, float to) const

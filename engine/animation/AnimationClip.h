@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -135,6 +136,33 @@ public:
         Displacement Then(const Displacement& next) const;
     };
 
+    /// The keys of a clip whose tracks all have the same key times, two or more (as baked clips
+    /// do), laid out key by key: one key's run holds every curve's rotation, position and scale
+    /// in curve order. Sampling the whole clip at one moment then reads two neighbouring runs
+    /// instead of a pair of keys from each track, wherever the tracks happen to live.
+    struct KeyFrames
+    {
+        /// Where a curve's values start in a run, -1 for a channel the curve does not have.
+        struct Offsets
+        {
+            std::int32_t Rotation = -1;
+            std::int32_t Position = -1;
+            std::int32_t Scale = -1;
+        };
+
+        /// The key times every track shares.
+        const KeyTimes* Times = nullptr;
+        /// Floats in one key's run; key k's run starts at k * Stride.
+        std::size_t Stride = 0;
+        std::vector<float> Values;
+        /// Per curve, in the order of Curves().
+        std::vector<Offsets> Curves;
+    };
+
+    /// The clip's keys laid out as KeyFrames (made on first use, and again after the curves
+    /// change), or null when the tracks' key times differ or a track has fewer than two keys.
+    const KeyFrames* Frames() const;
+
     /// Seconds; defaults to the last key or event when never set.
     float Length() const;
     void SetLength(float seconds) { m_Length = seconds; }
@@ -173,6 +201,22 @@ private:
     KeyTrack<glm::quat> m_RootRotation;
     float m_ReferenceHipsHeight = 0.0f;
     std::vector<AnimationEvent> m_Events;
+    /// What Frames() made, and the shape of the curves it made it from. A copy of the clip
+    /// makes its own: these point into the curves they were made from.
+    struct FramesCache
+    {
+        std::unique_ptr<KeyFrames> Frames;
+        std::size_t Shape = 0;
+
+        FramesCache() = default;
+        FramesCache(const FramesCache&) {}
+        FramesCache& operator=(const FramesCache&)
+        {
+            Frames.reset();
+            return *this;
+        }
+    };
+    mutable FramesCache m_Frames;
 };
 
 } // namespace engine

@@ -51,16 +51,42 @@ __m128 NegatedBelowZero(__m128 v, __m128 dot)
     return _mm_xor_ps(v, sign);
 }
 #endif
+/// Adds to `sum` (holding `sumWeight` so far) the rotation `fraction` of the way between keys `a`
+/// and `b` (x, y, z, w), blended as Sample<true> blends a linear rotation track. Inlined: it is
+/// the inner loop of sampling.
+[[gnu::always_inline]] inline void AddTurn(glm::vec4& sum, float sumWeight, const float* a, const float* b,
+                                           float fraction, const glm::quat& rest, float weight)
+{
+#if defined(__SSE2__)
+    const __m128 from = _mm_loadu_ps(a);
+    const __m128 next = _mm_loadu_ps(b);
+    const __m128 to = NegatedBelowZero(next, Dot(from, next));
+    __m128 q = _mm_add_ps(from, _mm_mul_ps(_mm_sub_ps(to, from), _mm_set1_ps(fraction)));
+    const __m128 reference = sumWeight > 0.0f ? Load(sum) : Load(rest);
+    q = NegatedBelowZero(q, Dot(reference, q));
+    _mm_storeu_ps(&sum.x, _mm_add_ps(Load(sum), _mm_mul_ps(q, _mm_set1_ps(weight))));
+#else
+    const glm::vec4 from(a[0], a[1], a[2], a[3]);
+    glm::vec4 to(b[0], b[1], b[2], b[3]);
+    if (glm::dot(from, to) < 0.0f) to = -to;
+    glm::vec4 q = from + (to - from) * fraction;
+    const glm::vec4 reference = sumWeight > 0.0f ? sum : AsVector(rest);
+    if (glm::dot(reference, q) < 0.0f) q = -q;
+    sum += q * weight;
+#endif
+}
 } // namespace
 
 void PoseMixer::Clear()
 {
     m_Targets.clear();
+    m_Outputs.clear();
     m_Sums.clear();
-    m_Written.clear();
     m_Frozen.clear();
     m_Slots.clear();
     m_LostTargets = false;
+    m_Written = false;
+    m_AliveAt = ~std::uint64_t{0};
 }
 
 std::int32_t PoseMixer::TargetFor(Transform& node, const Avatar* avatar, const BoneTable& bones,
@@ -108,8 +134,11 @@ void PoseMixer::Bind(Transform& root, const std::vector<const AnimationClip*>& c
         const float reference = slot.Clip->ReferenceHipsHeight();
         if (avatar && avatar->HipsHeight() > 0.0f && reference > 0.0f)
             slot.HumanScale = avatar->HipsHeight() / reference;
-        for (const AnimationClip::Curve& curve : slot.Clip->Curves())
+        slot.Frames = slot.Clip->Frames();
+        const auto& curves = slot.Clip->Curves();
+        for (std::size_t c = 0; c < curves.size(); ++c)
         {
+            const AnimationClip::Curve& curve = curves[c];
             Transform* node =
                 curve.IsHumanoid() ? bones[static_cast<std::size_t>(curve.Bone)] : root.Find(curve.Path);
             if (!node) continue;
@@ -133,6 +162,18 @@ void PoseMixer::Bind(Transform& root, const std::vector<const AnimationClip*>& c
                 target.Channels |= ScaleChannel;
             }
             slot.Curves.push_back(bound);
+            if (slot.Frames)
+            {
+                PackedCurve packed;
+                packed.RestRotation = target.Rest.Rotation;
+                packed.Target = bound.Target;
+                packed.Offsets = slot.Frames->Curves[c];
+                packed.PositionIsOffset = bound.PositionIsOffset;
+                packed.RotationStep = curve.Rotation.Step;
+                packed.PositionStep = curve.Position.Step;
+                packed.ScaleStep = curve.Scale.Step;
+                slot.Packed.push_back(packed);
+            }
         }
         // Baked clips key every channel at the same moments.
         const KeyTimes* shared = nullptr;
@@ -151,12 +192,33 @@ void PoseMixer::Bind(Transform& root, const std::vector<const AnimationClip*>& c
             if (bound.Scale) share(bound.Scale->Times());
         }
         slot.SharedTimes = same ? shared : nullptr;
+
+        std::vector<bool> driven(m_Targets.size(), false);
+        bool distinct = true;
+        for (const BoundCurve& bound : slot.Curves)
+        {
+            distinct = distinct && !driven[bound.Target];
+            driven[bound.Target] = true;
+        }
+        if (distinct)
+        {
+            std::vector<PackedCurve> rest;
+            for (const PackedCurve& curve : slot.Packed)
+                if (curve.Offsets.Position < 0 && curve.Offsets.Scale < 0 && curve.Offsets.Rotation >= 0 &&
+                    !curve.RotationStep)
+                    slot.Turns.push_back({curve.RestRotation, curve.Target, curve.Offsets.Rotation});
+                else
+                    rest.push_back(curve);
+            slot.Packed = std::move(rest);
+        }
     }
+    m_Outputs.clear();
+    for (const Target& target : m_Targets)
+        m_Outputs.push_back({target.Node, target.Raw, target.Channels});
     m_Sums.resize(m_Targets.size());
-    m_Written.resize(m_Targets.size());
     m_Frozen.resize(m_Targets.size());
     for (std::size_t i = 0; i < m_Targets.size(); ++i)
-        m_Written[i] = m_Frozen[i] = m_Targets[i].Rest;
+        m_Frozen[i] = m_Targets[i].Rest;
 }
 
 void PoseMixer::Begin()
@@ -262,11 +324,72 @@ template <bool Shared> void PoseMixer::Sample(const Slot& slot, float time, floa
     }
 }
 
+// The same figures as Sample<true>, operation for operation, from the laid-out keys.
+void PoseMixer::SamplePacked(const Slot& slot, float time, float weight)
+{
+    const AnimationClip::KeyFrames& frames = *slot.Frames;
+    const KeySpan span = frames.Times->Locate(time);
+    const float* from = frames.Values.data() + span.Index * frames.Stride;
+    const float* to = from + frames.Stride;
+    // Where a held (step) track stands: the later key once the span is over.
+    const float* held = span.Fraction >= 1.0f ? to : from;
+    const auto vec3At = [](const float* at) { return glm::vec3(at[0], at[1], at[2]); };
+    const auto lerp3 = [&](std::int32_t offset, bool step)
+    {
+        if (step) return vec3At(held + offset);
+        const glm::vec3 a = vec3At(from + offset);
+        const glm::vec3 b = vec3At(to + offset);
+        return detail::Interpolate(a, b, span.Fraction);
+    };
+    for (const PackedCurve& curve : slot.Packed)
+    {
+        Sum& sum = m_Sums[curve.Target];
+        const AnimationClip::KeyFrames::Offsets& at = curve.Offsets;
+        if (at.Position >= 0)
+        {
+            glm::vec3 p = lerp3(at.Position, curve.PositionStep);
+            if (curve.PositionIsOffset) p = m_Targets[curve.Target].Rest.Position + p * slot.HumanScale;
+            sum.Position += p * weight;
+            sum.PositionWeight += weight;
+        }
+        if (at.Rotation >= 0)
+        {
+            if (!curve.RotationStep)
+                AddTurn(sum.Rotation, sum.RotationWeight, from + at.Rotation, to + at.Rotation, span.Fraction,
+                        curve.RestRotation, weight);
+            else
+            {
+                const float* k = held + at.Rotation;
+                glm::vec4 q(k[0], k[1], k[2], k[3]);
+                const glm::vec4 reference =
+                    sum.RotationWeight > 0.0f ? sum.Rotation : AsVector(curve.RestRotation);
+                if (glm::dot(reference, q) < 0.0f) q = -q;
+                sum.Rotation += q * weight;
+            }
+            sum.RotationWeight += weight;
+        }
+        if (at.Scale >= 0)
+        {
+            sum.Scale += lerp3(at.Scale, curve.ScaleStep) * weight;
+            sum.ScaleWeight += weight;
+        }
+    }
+    for (const Slot::Turn& turn : slot.Turns)
+    {
+        Sum& sum = m_Sums[turn.Target];
+        AddTurn(sum.Rotation, sum.RotationWeight, from + turn.Offset, to + turn.Offset, span.Fraction,
+                turn.RestRotation, weight);
+        sum.RotationWeight += weight;
+    }
+}
+
 void PoseMixer::AddClip(std::size_t slotIndex, float time, float weight)
 {
     if (weight < MinWeight || slotIndex >= m_Slots.size()) return;
     const Slot& slot = m_Slots[slotIndex];
-    if (slot.SharedTimes)
+    if (slot.Frames)
+        SamplePacked(slot, time, weight);
+    else if (slot.SharedTimes)
         Sample<true>(slot, time, weight);
     else
         Sample<false>(slot, time, weight);
@@ -279,54 +402,82 @@ void PoseMixer::AddFrozen(float weight)
         Accumulate(m_Sums[i], m_Frozen[i], m_Targets[i].Channels, weight);
 }
 
+[[gnu::always_inline]] inline void PoseMixer::Compose(std::size_t i, Pose& pose) const
+{
+    const Sum& sum = m_Sums[i];
+    const Target& target = m_Targets[i];
+    const std::uint8_t channels = m_Outputs[i].Channels;
+    // The rest pose is read only for what the samples left over, which is seldom.
+    if (channels & PositionChannel)
+    {
+        const float w = sum.PositionWeight;
+        if (w >= 1.0f)
+            pose.Position = sum.Position / w;
+        else
+            pose.Position = sum.Position + target.Rest.Position * (1.0f - w);
+    }
+    if (channels & RotationChannel)
+    {
+        const float w = sum.RotationWeight;
+        glm::vec4 q = sum.Rotation;
+        if (w < 1.0f)
+        {
+            glm::vec4 r = AsVector(target.Rest.Rotation);
+            if (glm::dot(q, r) < 0.0f) r = -r;
+            q += r * (1.0f - w);
+        }
+        // The transform normalises what it is given; only a sum that cancelled out needs care.
+        if (glm::dot(q, q) > 1e-16f)
+            pose.Rotation = glm::quat(q.w, q.x, q.y, q.z);
+        else
+            pose.Rotation = target.Rest.Rotation;
+    }
+    if (channels & ScaleChannel)
+    {
+        const float w = sum.ScaleWeight;
+        if (w >= 1.0f)
+            pose.Scale = sum.Scale / w;
+        else
+            pose.Scale = sum.Scale + target.Rest.Scale * (1.0f - w);
+    }
+}
+
 void PoseMixer::Write()
 {
-    for (std::size_t i = 0; i < m_Targets.size(); ++i)
+    // Most frames destroy nothing: the bones are known alive without looking each one up.
+    const std::uint64_t destroyed = Object::DestroyedCount();
+    const bool alive = destroyed == m_AliveAt;
+    bool lost = false;
+    Pose pose;
+    for (std::size_t i = 0; i < m_Outputs.size(); ++i)
     {
-        Target& target = m_Targets[i];
-        Transform* node = target.Node.Get();
+        const Output& output = m_Outputs[i];
+        Transform* node = alive ? output.Raw : output.Node.Get();
         if (!node)
         {
-            m_LostTargets = true;
+            m_LostTargets = lost = true;
             continue;
         }
-        Sum& sum = m_Sums[i];
-        Pose& pose = m_Written[i];
-        const Pose& rest = target.Rest;
-        if (target.Channels & PositionChannel)
-        {
-            const float w = sum.PositionWeight;
-            pose.Position = w >= 1.0f ? sum.Position / w : sum.Position + rest.Position * (1.0f - w);
-        }
-        if (target.Channels & RotationChannel)
-        {
-            const float w = sum.RotationWeight;
-            glm::vec4 q = sum.Rotation;
-            if (w < 1.0f)
-            {
-                glm::vec4 r = AsVector(rest.Rotation);
-                if (glm::dot(q, r) < 0.0f) r = -r;
-                q += r * (1.0f - w);
-            }
-            // The transform normalises what it is given; only a sum that cancelled out needs care.
-            pose.Rotation = glm::dot(q, q) > 1e-16f ? glm::quat(q.w, q.x, q.y, q.z) : rest.Rotation;
-        }
-        if (target.Channels & ScaleChannel)
-        {
-            const float w = sum.ScaleWeight;
-            pose.Scale = w >= 1.0f ? sum.Scale / w : sum.Scale + rest.Scale * (1.0f - w);
-        }
-        node->SetLocalPose(target.Channels & PositionChannel ? &pose.Position : nullptr,
-                           target.Channels & RotationChannel ? &pose.Rotation : nullptr,
-                           target.Channels & ScaleChannel ? &pose.Scale : nullptr);
+        Compose(i, pose);
+        node->SetLocalPose(output.Channels & PositionChannel ? &pose.Position : nullptr,
+                           output.Channels & RotationChannel ? &pose.Rotation : nullptr,
+                           output.Channels & ScaleChannel ? &pose.Scale : nullptr);
     }
+    m_Written = true;
+    if (!lost) m_AliveAt = destroyed;
 }
 
 void PoseMixer::Freeze()
 {
-    m_Frozen = m_Written;
-    for (Pose& pose : m_Frozen)
+    // The sums are still the last written pose's (Freeze comes before the next Begin): the pose
+    // is worked out again from them rather than kept every frame for the odd interruption.
+    for (std::size_t i = 0; i < m_Targets.size(); ++i)
+    {
+        Pose pose = m_Targets[i].Rest;
+        if (m_Written) Compose(i, pose);
         pose.Rotation = glm::normalize(pose.Rotation);
+        m_Frozen[i] = pose;
+    }
 }
 
 } // namespace engine

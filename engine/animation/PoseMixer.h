@@ -40,7 +40,8 @@ public:
     void AddFrozen(float weight);
     /// Completes the pose and writes it to the transforms.
     void Write();
-    /// Keeps the pose written last, to fade out from when a cross-fade is interrupted.
+    /// Keeps the pose written last, to fade out from when a cross-fade is interrupted. Comes
+    /// before the next Begin.
     void Freeze();
 
     /// Whether a bound transform has been destroyed since Bind (the skeleton was swapped).
@@ -72,6 +73,16 @@ private:
         std::uint8_t Channels = 0;
     };
 
+    /// What writing a target needs every frame, kept apart from its rest pose (read seldom).
+    struct Output
+    {
+        Ref<Transform> Node;
+        /// Node as it was bound, used while no object has been destroyed since every node
+        /// was last found alive.
+        Transform* Raw = nullptr;
+        std::uint8_t Channels = 0;
+    };
+
     struct Sum
     {
         glm::vec3 Position{0.0f};
@@ -93,26 +104,63 @@ private:
         bool PositionIsOffset = false;
     };
 
+    /// A bound curve of a clip laid out as KeyFrames: where its values sit in a key's run.
+    struct PackedCurve
+    {
+        /// The target's rest rotation, the hemisphere of a first sample (read here, beside the
+        /// rest of the curve, rather than from the target).
+        glm::quat RestRotation{1, 0, 0, 0};
+        std::uint32_t Target = 0;
+        AnimationClip::KeyFrames::Offsets Offsets;
+        bool PositionIsOffset = false;
+        bool RotationStep = false;
+        bool PositionStep = false;
+        bool ScaleStep = false;
+    };
+
     struct Slot
     {
         const AnimationClip* Clip = nullptr;
         std::vector<BoundCurve> Curves;
+        /// The clip's keys laid out key by key, when it has them; Packed then mirrors Curves.
+        const AnimationClip::KeyFrames* Frames = nullptr;
+        std::vector<PackedCurve> Packed;
+        /// Of Packed, the curves that only turn their target between keys (most of a skeleton),
+        /// moved here when no two curves of the clip drive one target, so that the order they
+        /// are added in does not matter.
+        struct Turn
+        {
+            glm::quat RestRotation{1, 0, 0, 0};
+            std::uint32_t Target = 0;
+            std::int32_t Offset = 0;
+        };
+        std::vector<Turn> Turns;
         /// Set when every bound track has these same key times (baked clips): one lookup serves all.
         const KeyTimes* SharedTimes = nullptr;
         float HumanScale = 1.0f;
     };
 
     template <bool Shared> void Sample(const Slot& slot, float time, float weight);
+    void SamplePacked(const Slot& slot, float time, float weight);
     std::int32_t TargetFor(Transform& node, const Avatar* avatar, const BoneTable& bones,
                            const std::vector<Target>& previous);
+    /// Target `i`'s pose from its sum and rest as Write sets it, into `pose` for the channels
+    /// the target has (the others are left as they are).
+    void Compose(std::size_t i, Pose& pose) const;
     void Accumulate(Sum& sum, const Pose& pose, std::uint8_t channels, float weight) const;
 
     std::vector<Target> m_Targets;
+    /// Parallel to m_Targets.
+    std::vector<Output> m_Outputs;
     std::vector<Sum> m_Sums;
-    std::vector<Pose> m_Written;
     std::vector<Pose> m_Frozen;
     std::vector<Slot> m_Slots;
     bool m_LostTargets = false;
+    /// A pose was written since Bind (and the sums still hold it until the next Begin).
+    bool m_Written = false;
+    /// Object::DestroyedCount() when every target was last found alive; none has been destroyed
+    /// while it is unchanged. The count is never all ones.
+    std::uint64_t m_AliveAt = ~std::uint64_t{0};
 };
 
 } // namespace engine

@@ -40,6 +40,7 @@ Object::~Object()
     entry.Target = nullptr;
     ++entry.Generation;
     s_FreeSlots[s_FreeCount++] = m_Slot;
+    ++s_Destroyed;
 }
 
 } // namespace engine

@@ -30,6 +30,9 @@ public:
     }
     std::uint32_t Slot() const { return m_Slot; }
     std::uint32_t Generation() const { return m_Generation; }
+    /// Objects destroyed so far in the run. While it stands still, every Ref that resolved
+    /// still does: a loop over many Refs checked once can skip the table until it moves.
+    static std::uint64_t DestroyedCount() { return s_Destroyed; }
 
 protected:
     void MarkDestroyRequested() { m_DestroyRequested = true; }
@@ -49,6 +52,7 @@ private:
     static inline std::uint32_t* s_FreeSlots = nullptr;
     static inline std::uint32_t s_FreeCount = 0;
     static inline std::uint64_t s_NextId = 1;
+    static inline std::uint64_t s_Destroyed = 0;
 
     std::uint64_t m_InstanceId;
     std::uint32_t m_Slot;

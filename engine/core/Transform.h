@@ -116,22 +116,25 @@ private:
     void DetachChild(Transform* child);
     void Recompute() const;
 
+    // Kept in this order: what setting a pose and marking the world pose below it touch (the
+    // local pose, the flags, the version, the children) sits in as few cache lines as it can, as
+    // every bone of every character is set each frame.
     glm::vec3 m_LocalPosition{0.0f};
     glm::quat m_LocalRotation{1, 0, 0, 0};
     glm::vec3 m_LocalScale{1.0f};
-    Transform* m_Parent = nullptr;
-    std::vector<Transform*> m_Children;
-
-    mutable glm::mat4 m_LocalToWorld{1.0f};
-    mutable glm::mat4 m_WorldToLocal{1.0f};
+    mutable bool m_Dirty = true;
     /// Set with m_Dirty; cleared when the inverse is worked out again.
     mutable bool m_InverseDirty = true;
-    mutable glm::quat m_WorldRotation{1, 0, 0, 0};
-    mutable bool m_Dirty = true;
     /// Whether Version() was read since the version last changed (see MarkDirty).
     mutable bool m_VersionSeen = false;
     bool m_Watched = false;
     std::uint64_t m_Version = 1;
+    Transform* m_Parent = nullptr;
+    std::vector<Transform*> m_Children;
+    mutable glm::quat m_WorldRotation{1, 0, 0, 0};
+
+    mutable glm::mat4 m_LocalToWorld{1.0f};
+    mutable glm::mat4 m_WorldToLocal{1.0f};
     std::uint64_t m_ChangedAt = 0;
     std::uint64_t m_SubtreeChangedAt = 0;
 };

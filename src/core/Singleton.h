@@ -17,6 +17,10 @@ public:
     static T* Instance()
     {
         if (ApplicationIsQuitting()) return nullptr;
+        // A manager that is there answers at once: game code asks many times a frame, and only
+        // finding or making one needs the lock (everything runs on the one main thread).
+        if (!s_Creating)
+            if (T* found = instance.Get()) return found;
         // Recursive, for that re-entry on the one (main) thread that the game runs on.
         std::lock_guard<std::recursive_mutex> guard(Lock);
         if (s_Creating) return s_Creating->GetComponent<T>();

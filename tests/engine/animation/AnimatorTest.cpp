@@ -164,6 +164,99 @@ TEST_F(AnimatorTest, OneDimensionalBlendAtItsMidpointGivesTheHalfWayPose)
     }
 }
 
+TEST_F(AnimatorTest, ClipsLaidOutKeyByKeyPoseTheSkeletonExactlyAsTheirTracksDo)
+{
+    // Every channel keyed at the same moments: linear and held tracks, rotations whose keys flip
+    // hemisphere, hips offsets, scales. The twin's copies carry one more curve, for a node the
+    // skin does not have, keyed at other moments: those clips cannot be laid out and are sampled
+    // track by track, which must give the same figures to the last bit.
+    const float times[] = {0.0f, 0.2f, 0.4f, 0.6f};
+    const auto make = [&](float lean)
+    {
+        auto clip = std::make_unique<AnimationClip>();
+        // A curve's reference holds until the next AddCurve: each is filled as it is added.
+        AnimationClip::Curve& arm = clip->AddBoneCurve(HumanBodyBones::LeftUpperArm);
+        for (int k = 0; k < 4; ++k)
+        {
+            const glm::quat q = rig::Roll(lean + 35.0f * static_cast<float>(k));
+            arm.Rotation.Add(times[k], k % 2 ? -q : q);
+        }
+        AnimationClip::Curve& hips = clip->AddBoneCurve(HumanBodyBones::Hips);
+        for (int k = 0; k < 4; ++k)
+        {
+            const float f = static_cast<float>(k);
+            hips.Position.Add(times[k], glm::vec3(0.1f * f, -0.05f * f + lean * 0.001f, 0.03f));
+            hips.Rotation.Add(times[k], rig::Roll(-lean * f));
+        }
+        AnimationClip::Curve& spine = clip->AddBoneCurve(HumanBodyBones::Spine);
+        spine.Rotation.Step = true;
+        for (int k = 0; k < 4; ++k)
+            spine.Rotation.Add(times[k], rig::Roll(10.0f * static_cast<float>(k) + lean));
+        AnimationClip::Curve& chest = clip->AddBoneCurve(HumanBodyBones::Chest);
+        chest.Position.Step = true;
+        for (int k = 0; k < 4; ++k)
+        {
+            const float f = static_cast<float>(k);
+            chest.Position.Add(times[k], glm::vec3(0.0f, 0.2f + 0.01f * f, lean * 0.002f));
+            chest.Scale.Add(times[k], glm::vec3(1.0f + 0.1f * f, 1.0f, 1.0f - 0.05f * f));
+        }
+        clip->SetReferenceHipsHeight(1.0f);
+        return clip;
+    };
+    const auto withStray = [](std::unique_ptr<AnimationClip> clip)
+    {
+        AnimationClip::Curve& stray = clip->AddCurve("Nowhere/Node");
+        stray.Rotation.Add(0.0f, rig::Roll(0));
+        stray.Rotation.Add(0.5f, rig::Roll(20));
+        return clip;
+    };
+    const auto sway = make(0.0f);
+    const auto lean = make(25.0f);
+    const auto straySway = withStray(make(0.0f));
+    const auto strayLean = withStray(make(25.0f));
+    ASSERT_NE(sway->Frames(), nullptr);
+    ASSERT_EQ(straySway->Frames(), nullptr);
+
+    const auto controllerOf = [](const AnimationClip& a, const AnimationClip& b)
+    {
+        AnimatorController controller;
+        controller.Parameters() = {rig::Parameter("Blend", Kind::Float)};
+        AnimatorController::State state;
+        state.Name = "Sway";
+        state.Motion.Blend = AnimatorController::BlendKind::Blend1D;
+        state.Motion.Parameter = "Blend";
+        state.Motion.Children = {{&a, 0.0f}, {&b, 1.0f}};
+        controller.States() = {state};
+        return controller;
+    };
+    AnimatorController laidOut = controllerOf(*sway, *lean);
+    AnimatorController byTrack = controllerOf(*straySway, *strayLean);
+    Animator& first = AddAnimator(laidOut);
+    GameObject& twin = m_World.CreateGameObject("Twin");
+    GameObject& twinSkin = rig::BuildSkin(m_World, "Vantor", &twin.GetTransform());
+    EXPECT_TRUE(byTrack.Compile().empty());
+    Animator& second = twin.AddComponent<Animator>();
+    second.SetController(&byTrack);
+
+    // Frames between keys, on them, across a blend that moves, and held after the end.
+    const std::pair<double, float> frames[] = {{0.05, 0.0f}, {0.15, 0.3f}, {0.2, 0.5f}, {0.07, 1.0f},
+                                               {0.13, 0.8f}, {0.3, 0.5f},  {0.4, 0.2f}};
+    for (const auto& [step, blend] : frames)
+    {
+        first.SetFloat("Blend", blend);
+        second.SetFloat("Blend", blend);
+        m_World.Step(step);
+        for (const rig::BonePlacement& p : rig::Skeleton)
+        {
+            const Transform& a = Bone(p.Bone);
+            const Transform& b = *rig::Find(twinSkin.GetTransform(), HumanBoneName(p.Bone));
+            EXPECT_EQ(a.LocalPosition(), b.LocalPosition()) << HumanBoneName(p.Bone);
+            EXPECT_EQ(a.LocalRotation(), b.LocalRotation()) << HumanBoneName(p.Bone);
+            EXPECT_EQ(a.LocalScale(), b.LocalScale()) << HumanBoneName(p.Bone);
+        }
+    }
+}
+
 TEST_F(AnimatorTest, TwoDimensionalBlendPlaysEachChildAtItsPositionAndMixesBetween)
 {
     const auto idle = rig::HoldClip(HumanBodyBones::Spine, rig::Roll(0));
@@ -492,6 +585,26 @@ TEST_F(AnimatorTest, ASkinSwappedWithoutANewAvatarIsFoundOnTheNextBoneLookup)
     m_Skin = &rig::BuildSkin(m_World, "Plain", &m_Character.GetTransform());
 
     EXPECT_EQ(animator.GetBoneTransform(HumanBodyBones::LeftFoot), &Bone(HumanBodyBones::LeftFoot));
+    m_World.Step(0.1);
+    EXPECT_NEAR(rig::AngleBetween(Bone(HumanBodyBones::Head).LocalRotation(), rig::Roll(15)), 0.0f, 0.1f);
+}
+
+TEST_F(AnimatorTest, ASkinSwappedUnderAPlayingAnimatorIsPosedWithoutAnyBoneLookup)
+{
+    const auto pose = rig::HoldClip(HumanBodyBones::Head, rig::Roll(15));
+    AnimatorController controller;
+    controller.States() = {rig::ClipState("Idle", *pose)};
+    AddAnimator(controller);
+    m_World.Step(0.1);
+    // Something else goes first (the bones are all still there), then the skin itself.
+    m_World.DestroyImmediate(m_World.CreateGameObject("Spark"));
+    m_World.Step(0.1);
+    EXPECT_NEAR(rig::AngleBetween(Bone(HumanBodyBones::Head).LocalRotation(), rig::Roll(15)), 0.0f, 0.1f);
+    m_World.DestroyImmediate(*m_Skin);
+    m_Skin = &rig::BuildSkin(m_World, "Plain", &m_Character.GetTransform());
+
+    // The frame after the swap finds the old bones gone, the next poses the new ones.
+    m_World.Step(0.1);
     m_World.Step(0.1);
     EXPECT_NEAR(rig::AngleBetween(Bone(HumanBodyBones::Head).LocalRotation(), rig::Roll(15)), 0.0f, 0.1f);
 }
