@@ -211,7 +211,8 @@ void StopQueue()
 
 } // namespace
 
-void LineWriter::Write(std::FILE* file, std::initializer_list<std::string_view> parts, std::atomic<bool>* failed)
+void LineWriter::Write(std::FILE* file, std::initializer_list<std::string_view> parts,
+                       std::atomic<bool>* failed)
 {
     if constexpr (OnItsOwnThread)
         TheQueue().Write(file, parts, failed, false);

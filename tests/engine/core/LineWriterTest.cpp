@@ -57,9 +57,15 @@ TEST_F(LineWriterTest, LinesOfEverySizeComeOutWholeAndInOrder)
         std::string line;
         switch (i % 7)
         {
-        case 3: line = number + std::string(LineWriter::SlotSize - number.size() - 1, 'f'); break;
-        case 5: line = number + std::string(3 * LineWriter::SlotSize, 'L'); break;
-        default: line = "line " + number; break;
+        case 3:
+            line = number + std::string(LineWriter::SlotSize - number.size() - 1, 'f');
+            break;
+        case 5:
+            line = number + std::string(3 * LineWriter::SlotSize, 'L');
+            break;
+        default:
+            line = "line " + number;
+            break;
         }
         LineWriter::Write(m_File, {line, "\n"});
         expected += line + "\n";

@@ -1,5 +1,5 @@
-#include "engine/core/LineWriter.h"
 #include "engine/core/Log.h"
+#include "engine/core/LineWriter.h"
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
