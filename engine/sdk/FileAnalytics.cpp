@@ -40,6 +40,9 @@ void FileAnalytics::Send(std::string_view name)
         std::error_code error;
         std::filesystem::create_directories(m_Path.parent_path(), error);
         m_File = std::fopen(m_Path.string().c_str(), "ab");
+        // Each line is flushed as it is written anyway; unbuffered, the stream never allocates a
+        // buffer on the writer's thread (in the middle of play) for its first line.
+        if (m_File) std::setvbuf(m_File, nullptr, _IONBF, 0);
         if (!m_File)
         {
             m_Failed = true;
