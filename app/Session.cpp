@@ -6,6 +6,7 @@
 #include "UiDump.h"
 #include "engine/app/Application.h"
 #include "engine/app/Window.h"
+#include "engine/core/LineWriter.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/reflect/ContentError.h"
@@ -33,6 +34,8 @@ Session::~Session() = default;
 int Session::Fail(const std::string& message)
 {
     const std::size_t newline = message.find('\n');
+    // After the log lines still on their way, so that the reason is the last thing said.
+    engine::LineWriter::Flush();
     std::fprintf(stderr, "goalrush: %s\n", message.substr(0, newline).c_str());
     return 2;
 }

@@ -1,4 +1,5 @@
 #include "StartupReport.h"
+#include "engine/core/LineWriter.h"
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -82,6 +83,7 @@ void StartupReport::FirstFrame()
     if (m_Printed) return;
     m_Printed = true;
     Mark("first frame");
+    engine::LineWriter::Flush(); // in its place among the log lines
     std::fprintf(stderr, "%s\n", Line().c_str());
     std::fflush(stderr);
 }

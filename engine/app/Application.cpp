@@ -8,6 +8,7 @@
 #include "engine/assets/Template.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/NullAudioDevice.h"
+#include "engine/core/LineWriter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
@@ -272,8 +273,12 @@ public:
     void OnFocus(bool focused) override
     {
         // A window put away (a phone's app sent to the background) may be ended without a word:
-        // what was saved goes to the disk first.
-        if (!focused) Prefs::Flush();
+        // what was saved and the lines still on their way go to the disk first.
+        if (!focused)
+        {
+            Prefs::Flush();
+            LineWriter::Flush();
+        }
         m_World.NotifyFocus(focused);
     }
     void OnBack() override { Application::Back(); }
@@ -342,6 +347,7 @@ void Application::Shutdown()
     m_Assets.reset();
     AudioDevice::Set(nullptr);
     Prefs::Close();
+    LineWriter::Flush();
     m_Started = false;
 }
 

@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/core/LineWriter.h"
 #include <cstdio>
 
 namespace engine
@@ -10,7 +11,16 @@ bool g_Echo = true;
 
 void Emit(const char* prefix, std::string_view text)
 {
-    if (g_Echo) std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
+    if (g_Echo)
+    {
+        // Debug lines come in the middle of play: they are handed to the writer. A warning or an
+        // error is rare and may be the last thing the process says, so it is on stderr before the
+        // call returns, after every line before it.
+        if (*prefix == '\0')
+            LineWriter::Write(stderr, {text, "\n"});
+        else
+            LineWriter::WriteNow(stderr, {prefix, text, "\n"});
+    }
     Log::OnLine().Invoke(text);
 }
 } // namespace

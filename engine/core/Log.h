@@ -6,7 +6,9 @@ namespace engine
 {
 
 /// Debug and error lines. Every line goes to stderr (unless muted) and to `OnLine`, which the
-/// trace observer listens to.
+/// trace observer listens to. Listeners hear a line at once; on stderr a debug line follows
+/// shortly, written by the `LineWriter`'s thread, and a warning or an error is written before the
+/// call returns, after the lines before it. `LineWriter::Flush` waits for what is still on its way.
 class Log
 {
 public:

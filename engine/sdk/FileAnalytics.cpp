@@ -1,4 +1,5 @@
 #include "engine/sdk/FileAnalytics.h"
+#include "engine/core/LineWriter.h"
 #include "engine/core/Log.h"
 #include <algorithm>
 #include <chrono>
@@ -13,7 +14,22 @@ FileAnalytics::FileAnalytics(std::filesystem::path dataFolder) : m_Path(std::mov
 
 FileAnalytics::~FileAnalytics()
 {
-    if (m_File) std::fclose(m_File);
+    if (!m_File) return;
+    LineWriter::Flush();
+    if (m_WriteFailed)
+        ReportWriteFailure();
+    else
+        std::fclose(m_File);
+}
+
+void FileAnalytics::ReportWriteFailure()
+{
+    Log::Warning("analytics: writing " + m_Path.string() + " failed; later events are not kept");
+    // Nothing queued for the file may be on its way when it closes.
+    LineWriter::Flush();
+    std::fclose(m_File);
+    m_File = nullptr;
+    m_Failed = true;
 }
 
 void FileAnalytics::Send(std::string_view name)
@@ -24,12 +40,16 @@ void FileAnalytics::Send(std::string_view name)
         std::error_code error;
         std::filesystem::create_directories(m_Path.parent_path(), error);
         m_File = std::fopen(m_Path.string().c_str(), "ab");
+        // Each line is flushed as it is written anyway; unbuffered, the stream never allocates a
+        // buffer on the writer's thread (in the middle of play) for its first line.
+        if (m_File) std::setvbuf(m_File, nullptr, _IONBF, 0);
         if (!m_File)
         {
             m_Failed = true;
             Log::Warning("analytics: cannot append to " + m_Path.string() + "; events are not kept");
         }
     }
+    if (m_File && m_WriteFailed) ReportWriteFailure();
     if (!m_File) return;
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(now).count();
@@ -56,13 +76,7 @@ void FileAnalytics::Send(std::string_view name)
         escaped = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
         text = escaped;
     }
-    if (std::fwrite(text.data(), 1, text.size(), m_File) != text.size() || std::fflush(m_File) != 0)
-    {
-        Log::Warning("analytics: writing " + m_Path.string() + " failed; later events are not kept");
-        std::fclose(m_File);
-        m_File = nullptr;
-        m_Failed = true;
-    }
+    LineWriter::Write(m_File, {text}, &m_WriteFailed);
 }
 
 } // namespace engine
