@@ -402,6 +402,17 @@ void PoseMixer::AddFrozen(float weight)
         Accumulate(m_Sums[i], m_Frozen[i], m_Targets[i].Channels, weight);
 }
 
+namespace
+{
+// A summed vector channel as the pose takes it: the mean of the samples when they carry all the
+// weight, the rest value filling in what they left over.
+[[gnu::always_inline]] inline glm::vec3 WithRest(const glm::vec3& sum, float weight, const glm::vec3& rest)
+{
+    if (weight >= 1.0f) return sum / weight;
+    return sum + rest * (1.0f - weight);
+}
+} // namespace
+
 [[gnu::always_inline]] inline void PoseMixer::Compose(std::size_t i, Pose& pose) const
 {
     const Sum& sum = m_Sums[i];
@@ -409,13 +420,7 @@ void PoseMixer::AddFrozen(float weight)
     const std::uint8_t channels = m_Outputs[i].Channels;
     // The rest pose is read only for what the samples left over, which is seldom.
     if (channels & PositionChannel)
-    {
-        const float w = sum.PositionWeight;
-        if (w >= 1.0f)
-            pose.Position = sum.Position / w;
-        else
-            pose.Position = sum.Position + target.Rest.Position * (1.0f - w);
-    }
+        pose.Position = WithRest(sum.Position, sum.PositionWeight, target.Rest.Position);
     if (channels & RotationChannel)
     {
         const float w = sum.RotationWeight;
@@ -432,14 +437,7 @@ void PoseMixer::AddFrozen(float weight)
         else
             pose.Rotation = target.Rest.Rotation;
     }
-    if (channels & ScaleChannel)
-    {
-        const float w = sum.ScaleWeight;
-        if (w >= 1.0f)
-            pose.Scale = sum.Scale / w;
-        else
-            pose.Scale = sum.Scale + target.Rest.Scale * (1.0f - w);
-    }
+    if (channels & ScaleChannel) pose.Scale = WithRest(sum.Scale, sum.ScaleWeight, target.Rest.Scale);
 }
 
 void PoseMixer::Write()

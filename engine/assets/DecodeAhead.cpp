@@ -1,4 +1,5 @@
 #include "engine/assets/DecodeAhead.h"
+#include "engine/core/BackgroundThread.h"
 #include <algorithm>
 
 namespace engine
@@ -6,12 +7,8 @@ namespace engine
 
 namespace
 {
-// The browser build has no threads: everything is decoded on the loading thread as it is taken.
-#if defined(__EMSCRIPTEN__)
-constexpr bool HasThreads = false;
-#else
-constexpr bool HasThreads = true;
-#endif
+// Without threads everything is decoded on the loading thread as it is taken.
+constexpr bool HasThreads = HasBackgroundThreads;
 // More would mostly wait on the loading thread, which makes the assets one at a time.
 constexpr unsigned MostThreads = 4;
 } // namespace

@@ -1,4 +1,5 @@
 #include "engine/core/LineWriter.h"
+#include "engine/core/BackgroundThread.h"
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -8,11 +9,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#ifdef __linux__
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
 
 namespace engine
 {
@@ -20,13 +16,9 @@ namespace engine
 namespace
 {
 
-// Whether lines are written on a thread of their own; the browser build has no threads and
-// writes each where it is made.
-#ifdef __EMSCRIPTEN__
-constexpr bool OnItsOwnThread = false;
-#else
-constexpr bool OnItsOwnThread = true;
-#endif
+// Whether lines are written on a thread of their own; without threads each is written where it
+// is made.
+constexpr bool OnItsOwnThread = HasBackgroundThreads;
 
 // How often the thread looks for lines: soon after lines came, seldom after a quiet spell. It is
 // not woken for each line, as waking a sleeping thread is a system call (on a virtual machine an
@@ -35,12 +27,6 @@ constexpr bool OnItsOwnThread = true;
 constexpr auto SoonLook = std::chrono::milliseconds(20);
 constexpr auto QuietLook = std::chrono::milliseconds(250);
 constexpr int LooksBeforeQuiet = 50;
-
-#ifdef __linux__
-// Below the game's threads, so that the line a frame hands over waits for that frame to end
-// rather than taking its core; the few lines a frame makes need no more than a moment's time.
-constexpr int WriterNiceness = 10;
-#endif
 
 std::size_t TotalSize(std::initializer_list<std::string_view> parts)
 {
@@ -150,9 +136,7 @@ private:
 
     void Serve()
     {
-#ifdef __linux__
-        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), WriterNiceness);
-#endif
+        RunBelowTheGame();
         std::unique_lock<std::mutex> lock(m_Lock);
         int emptyLooks = 0;
         for (;;)

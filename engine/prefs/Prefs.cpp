@@ -1,4 +1,5 @@
 #include "engine/prefs/Prefs.h"
+#include "engine/core/BackgroundThread.h"
 #include "engine/core/BlockPool.h"
 #include "engine/core/Log.h"
 #include <algorithm>
@@ -12,11 +13,6 @@
 #include <memory>
 #include <mutex>
 #include <sqlite3.h>
-#ifdef __linux__
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -32,19 +28,9 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view FileName = "prefs.sqlite3";
 
-// Whether saves are committed on a thread of their own (see Writer); the browser build has no
-// threads and commits each where it is made.
-#ifdef __EMSCRIPTEN__
-constexpr bool OnItsOwnThread = false;
-#else
-constexpr bool OnItsOwnThread = true;
-#endif
-
-#ifdef __linux__
-// How far below the game's threads the saving thread runs (nice steps, 19 the lowest): far enough
-// not to preempt a frame, not so far that a busy machine starves it of the moments it needs.
-constexpr int WriterNiceness = 10;
-#endif
+// Whether saves are committed on a thread of their own (see Writer); without threads each is
+// committed where it is made.
+constexpr bool OnItsOwnThread = HasBackgroundThreads;
 
 // Only another process writing the same file holds the lock, and its writes take microseconds;
 // waiting longer would only stall the frame.
@@ -602,11 +588,7 @@ public:
 private:
     void Serve()
     {
-#ifdef __linux__
-        // Woken by the frame that saved, a thread of the same standing would usually take that
-        // frame's core from it until its commit is done; below it, it waits for the frame instead.
-        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), WriterNiceness);
-#endif
+        RunBelowTheGame();
         std::unique_lock<std::mutex> lock(m_Lock);
         for (;;)
         {
