@@ -23,6 +23,7 @@
 #include "ui/UIShopWindow.h"
 #include "ui/UIWinWindow.h"
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 TraceObserver::TraceObserver(const std::string& path)
@@ -170,6 +171,7 @@ void TraceObserver::AfterFrame()
         m_AdWindowOpen = m_AdShowing;
         Write("window", {{"name", "ad"}, {"open", m_AdWindowOpen}});
     }
+    if (m_Poses) FoldState();
     if (m_Poses && engine::Time::Seconds() + 1e-9 >= m_NextPose)
     {
         WritePose();
@@ -195,6 +197,37 @@ nlohmann::json Rounded(const glm::vec3& v)
 }
 } // namespace
 
+void TraceObserver::FoldState()
+{
+    // FNV-1a over the raw bits: any difference at all, in any object, shows from that frame on.
+    const auto fold = [this](const void* data, std::size_t size)
+    {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i)
+            m_State = (m_State ^ bytes[i]) * 1099511628211ull;
+    };
+    const engine::World* world = engine::World::Current();
+    if (!world) return;
+    m_Walk.clear();
+    for (auto root = world->Roots().rbegin(); root != world->Roots().rend(); ++root)
+        m_Walk.push_back(&(*root)->GetTransform());
+    while (!m_Walk.empty())
+    {
+        const engine::Transform* at = m_Walk.back();
+        m_Walk.pop_back();
+        const glm::vec3 position = at->LocalPosition();
+        const glm::quat rotation = at->LocalRotation();
+        const glm::vec3 scale = at->LocalScale();
+        const bool active = at->GetGameObject().ActiveSelf();
+        fold(&position, sizeof position);
+        fold(&rotation, sizeof rotation);
+        fold(&scale, sizeof scale);
+        fold(&active, sizeof active);
+        for (auto child = at->Children().rbegin(); child != at->Children().rend(); ++child)
+            m_Walk.push_back(*child);
+    }
+}
+
 void TraceObserver::WritePose()
 {
     const LevelManager* levels = LevelManager::Instance();
@@ -203,9 +236,12 @@ void TraceObserver::WritePose()
     if (!player || !ball) return;
     const engine::Transform& body = player->GetTransform();
     const double yaw = std::round(static_cast<double>(engine::math::Yaw(body.Forward())) * 100.0) / 100.0;
+    char state[17];
+    std::snprintf(state, sizeof state, "%016llx", static_cast<unsigned long long>(m_State));
     Write("pose", {{"player", Rounded(body.Position())},
                    {"yaw", yaw},
-                   {"ball", Rounded(ball->GetTransform().Position())}});
+                   {"ball", Rounded(ball->GetTransform().Position())},
+                   {"state", state}});
 }
 
 void TraceObserver::OnStage(GameManager::GameStage stage)

@@ -4,6 +4,7 @@
 #include "engine/sdk/AdAction.h"
 #include "engine/sdk/AdKind.h"
 #include "game/GameManager.h"
+#include <cstdint>
 #include <cstdio>
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
@@ -34,7 +35,9 @@ public:
     /// Once per frame: notices windows opening and closing, and writes the poses when due.
     void AfterFrame();
     /// Adds a `pose` line every `PoseInterval` seconds of game time: the footballer's position
-    /// and heading (yaw, degrees) and the ball's position, as drawn.
+    /// and heading (yaw, degrees) and the ball's position, as drawn, and `state`: a digest of
+    /// every object's local pose and switch, bit for bit, folded in after every frame so far.
+    /// Two runs whose state digests are equal played the same to the last bit of every bone.
     void EnablePoses() { m_Poses = true; }
     static constexpr double PoseInterval = 0.25;
 
@@ -65,6 +68,7 @@ private:
     void Watch(std::string name, engine::GameObject* object);
     void WatchServiceWindows();
     void WritePose();
+    void FoldState();
 
     std::FILE* m_File = nullptr;
     bool m_OwnsFile = false;
@@ -77,4 +81,6 @@ private:
     bool m_AdWindowOpen = false;
     bool m_Poses = false;
     double m_NextPose = 0.0;
+    std::uint64_t m_State = 14695981039346656037ull;
+    std::vector<const engine::Transform*> m_Walk;
 };

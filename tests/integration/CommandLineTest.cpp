@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,16 +50,24 @@ TEST(CommandLineTest, TheStartupReportNamesEachPhaseAndTheEnd)
 }
 
 // --fps 30 plays two seconds of game time in 60 frames, and --trace-poses writes where the
-// footballer and the ball are every quarter second of it.
+// footballer and the ball are every quarter second of it, with a digest of the whole scene that
+// is the same when the same run is played again (what tells that a change played alike).
 TEST(CommandLineTest, FramesPerSecondAndThePoseTrace)
 {
     const auto dir = ScratchFolder("fps-poses");
-    const RunResult run =
-        RunGame("--headless --fps 30 --seconds 2 --trace-poses --trace '" + (dir / "trace.jsonl").string() +
-                    "' --data '" + (dir / "data").string() + "'",
-                dir);
-    ASSERT_EQ(run.Status, 0) << run.Stderr;
-    std::ifstream in(dir / "trace.jsonl");
+    const auto play = [&](const std::string& name)
+    {
+        const RunResult run =
+            RunGame("--headless --fps 30 --seconds 2 --trace-poses --trace '" + (dir / name).string() +
+                        "' --data '" + (dir / (name + "-data")).string() + "'",
+                    dir);
+        EXPECT_EQ(run.Status, 0) << run.Stderr;
+        std::ifstream in(dir / name);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string trace = play("trace.jsonl");
+    EXPECT_EQ(play("again.jsonl"), trace) << "the same run played again differs";
+    std::istringstream in(trace);
     std::vector<nlohmann::json> poses;
     std::int64_t lastFrame = 0;
     for (std::string line; std::getline(in, line);)
@@ -76,6 +86,12 @@ TEST(CommandLineTest, FramesPerSecondAndThePoseTrace)
         ASSERT_EQ(pose["ball"].size(), 3u);
         EXPECT_TRUE(pose["yaw"].is_number());
         EXPECT_NEAR(pose["ball"][1].get<double>(), 0.11, 1e-3) << "the waiting ball rests on the ground";
+        ASSERT_EQ(pose["state"].get<std::string>().size(), 16u);
+        // The characters idle and the menu breathes while the ball waits: the scene is never still.
+        if (i > 0)
+        {
+            EXPECT_NE(pose["state"], poses[i - 1]["state"]);
+        }
     }
 }
 
