@@ -63,17 +63,21 @@ void LayOutBelow(RectTransform& rect, std::uint64_t sizeEpoch, std::uint64_t sin
     }
     for (const Transform* child : transform.Children())
     {
+        // Read after the group's arrangement: this object may have changed just now. A child
+        // is placed by its parent's rectangle alone: where the parent only moved, it stays.
+        const bool shown = child->GetGameObject().ActiveSelf();
+        const bool unchanged = !all && child->SubtreeChangedAt() <= since;
+        if (shown && unchanged && transform.ChangedAt() <= since) continue;
         RectTransform* childRect = RectOf(*child);
         if (!childRect) continue;
         std::uint64_t childSince = since;
-        if (!child->GetGameObject().ActiveSelf())
+        if (!shown)
         {
             if (childRect->HiddenLayoutEpoch() == sizeEpoch) continue;
             childRect->SetHiddenLayoutEpoch(sizeEpoch);
             childSince = 0;
         }
-        // Read after the group's arrangement: this object may have changed just now.
-        else if (!all && transform.ChangedAt() <= since && child->SubtreeChangedAt() <= since)
+        else if (unchanged && childRect->MeasuredIn(rect.GetRect()))
             continue;
         LayOut(*childRect, sizeEpoch, childSince);
     }
