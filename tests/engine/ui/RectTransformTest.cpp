@@ -4,6 +4,7 @@
 #include "engine/assets/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
+#include <functional>
 
 using namespace engine;
 
@@ -169,6 +170,57 @@ TEST_F(RectTransformTest, ACoinTweenedToALabelArrivesThereWhileLayoutRuns)
     EXPECT_TRUE(landed);
     Frame();
     EXPECT_TRUE(Near(glm::vec2(coin.GetTransform().Position()), glm::vec2(target)));
+}
+
+TEST_F(RectTransformTest, AMovedObjectsChildrenArePlacedAgainWhenWhatPlacesThemChanged)
+{
+    // Layout leaves the children of an object that only moved where they are: they are placed by
+    // its rectangle, not by where it stands. Each case moves the parent as a tween does and
+    // changes something else in the same frame; the child sits in the parent's top-right corner.
+    struct Case
+    {
+        const char* Name;
+        bool ParentIsUi;
+        std::function<void(GameObject& parent, RectTransform& child)> Change;
+        glm::vec2 ChildLocal;
+    };
+    const Case cases[] = {
+        {"nothing else", true, [](GameObject&, RectTransform&) {}, {100, 50}},
+        {"the parent is resized",
+         true,
+         [](GameObject& parent, RectTransform&) {
+             parent.GetComponent<RectTransform>()->SetSizeDelta({300, 200});
+         },
+         {150, 100}},
+        {"the parent becomes a UI object (100 x 100)",
+         false,
+         [](GameObject& parent, RectTransform&) { parent.AddComponent<RectTransform>(); },
+         {50, 50}},
+        {"the child is moved by code",
+         true,
+         [](GameObject&, RectTransform& child) {
+             child.GetTransform().SetLocalPosition({10, 20, 0});
+         },
+         {10, 20}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Canvas& canvas = MakeCanvas("Case");
+        GameObject& parent =
+            c.ParentIsUi
+                ? MakeRect("Parent", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}).GetGameObject()
+                : m_World.CreateGameObject("Parent", &canvas.GetTransform());
+        RectTransform& child = MakeRect("Child", parent.GetTransform(), {1, 1}, {1, 1}, {0, 0}, {40, 40});
+        Frame();
+        parent.GetTransform().SetLocalPosition(parent.GetTransform().LocalPosition() + glm::vec3(30, -40, 0));
+        c.Change(parent, child);
+        Frame();
+        EXPECT_TRUE(Near(glm::vec2(child.GetTransform().LocalPosition()), c.ChildLocal));
+        EXPECT_TRUE(Near(glm::vec2(child.GetTransform().Position()),
+                         glm::vec2(parent.GetTransform().Position()) + c.ChildLocal * canvas.ScaleFactor()));
+        m_World.DestroyImmediate(canvas.GetGameObject());
+    }
 }
 
 TEST_F(RectTransformTest, SetSizeKeepsAnchorsAndSetRectInParentPlacesExactly)
