@@ -193,9 +193,12 @@ void Canvas::UpdateLayoutSince(std::uint64_t since)
         ++m_SizeEpoch;
         since = 0;
     }
-    FitToScreen();
     RectTransform& root = GetRectTransform();
-    if (since > 0 && root.GetTransform().SubtreeChangedAt() <= since) return;
+    const Transform& transform = root.GetTransform();
+    // Fitted by the last pass, on the same screen, and nothing noted on it since (a root
+    // object's pose is its own): where it is.
+    if (since == 0 || transform.Parent() || transform.ChangedAt() > since) FitToScreen();
+    if (since > 0 && transform.SubtreeChangedAt() <= since) return;
     LayOutBelow(root, m_SizeEpoch, since);
 }
 

@@ -165,10 +165,15 @@ void EventSystem::Track(Pointer& pointer, glm::vec2 position, bool landed)
     const std::uint64_t revision = WatchedChanges::Revision();
     if (pointer.HitRevision == revision && pointer.HitPosition == position) return;
     Graphic* hit = Raycast(position);
-    pointer.Over = hit ? &hit->GetGameObject() : nullptr;
+    GameObject* over = hit ? &hit->GetGameObject() : nullptr;
+    // The hover handler found above the same object in the same structure is still the one,
+    // unless it is on its way out (a component's destruction counts for the structure only once
+    // it is gone).
+    const Component* found = pointer.HoverFound.Get();
+    if (pointer.Over.Get() != over || (found && found->IsDestroyRequested())) pointer.HoverRevision = 0;
+    pointer.Over = over;
     pointer.HitPosition = position;
     pointer.HitRevision = revision;
-    pointer.HoverRevision = 0;
 }
 
 void EventSystem::Process()

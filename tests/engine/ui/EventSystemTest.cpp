@@ -24,6 +24,21 @@ public:
     std::vector<bool> Presses;
 };
 
+/// Counts the pointer entering and leaving its object, in counts that outlive it.
+class HoverProbe final : public Behaviour, public PointerHandler
+{
+public:
+    struct Counts
+    {
+        int Enters = 0;
+        int Exits = 0;
+    };
+    std::uint32_t HandledPointerEvents() const override { return Enter | Exit; }
+    void OnPointerEnter(const PointerEvent& /*event*/) override { ++Seen->Enters; }
+    void OnPointerExit(const PointerEvent& /*event*/) override { ++Seen->Exits; }
+    Counts* Seen = nullptr;
+};
+
 class EventSystemTest : public UiFixture
 {
 protected:
@@ -210,6 +225,27 @@ TEST_F(EventSystemTest, AHitTestSeesWhatChangedSinceTheLastOne)
         EXPECT_EQ(Events().Raycast(Px(0, 0)), all.empty() ? nullptr : all.front());
         m_World.DestroyImmediate(canvas.GetGameObject());
     }
+}
+
+TEST_F(EventSystemTest, TheHoverStaysWhileThePointerMovesOverItsObjectAndLeavesAHandlerOnItsWayOut)
+{
+    Image& panel = MakeImage("Panel", m_Canvas, {0, 0}, {400, 400});
+    HoverProbe::Counts seen;
+    auto& probe = panel.GetGameObject().AddComponent<HoverProbe>();
+    probe.Seen = &seen;
+    Pointer(Type::PointerMove, Px(0, 0));
+    Frame();
+    Pointer(Type::PointerMove, Px(50, 50));
+    Frame();
+    EXPECT_EQ(seen.Enters, 1);
+    EXPECT_EQ(seen.Exits, 0) << "moving over the same object is no leaving";
+
+    // Destroying the handler alone changes the structure only at the end of the frame; the
+    // pointer moving on in this frame already leaves it.
+    m_World.Destroy(probe);
+    Pointer(Type::PointerMove, Px(60, 60));
+    Frame();
+    EXPECT_EQ(seen.Exits, 1);
 }
 
 TEST_F(EventSystemTest, AGraphicThatIsNoRaycastTargetDoesNotBlock)

@@ -124,6 +124,51 @@ TEST_F(RectTransformTest, ExpandKeepsTheWholeReferenceOnScreenAndShrinkFillsTheS
         << "the blend stays what it was";
 }
 
+TEST_F(RectTransformTest, TheCanvasIsFittedToTheScreenAgainWhenMovedOrSetUpAnew)
+{
+    // The layout pass leaves a canvas that nothing changed as it was; anything that did change
+    // it is undone or followed on the next frame. The fixture's screen is 540 x 960.
+    struct Case
+    {
+        const char* Name;
+        std::function<void(Canvas&)> Change;
+        float Scale;
+    };
+    const Case cases[] = {
+        {"moved by code",
+         [](Canvas& c) {
+             c.GetTransform().SetPosition({5, 7, 0});
+         },
+         0.5f},
+        {"scaled by code",
+         [](Canvas& c) {
+             c.GetTransform().SetLocalScale({2, 2, 1});
+         },
+         0.5f},
+        {"matched by height on a smaller reference",
+         [](Canvas& c)
+         {
+             c.SetReferenceResolution({540, 480});
+             c.SetMatchWidthOrHeight(1.0f);
+         },
+         2.0f},
+        {"expanding", [](Canvas& c) { c.SetMatchMode(Canvas::ScreenMatchMode::Expand); }, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Canvas& canvas = MakeCanvas("Case");
+        Frame();
+        c.Change(canvas);
+        Frame();
+        EXPECT_FLOAT_EQ(canvas.ScaleFactor(), c.Scale);
+        EXPECT_TRUE(Near(glm::vec2(canvas.GetTransform().Position()), {270, 480}));
+        EXPECT_TRUE(Near(glm::vec2(canvas.GetTransform().LossyScale()), glm::vec2(c.Scale)));
+        EXPECT_TRUE(Near(canvas.GetRectTransform().Size(), glm::vec2(540, 960) / c.Scale));
+        m_World.DestroyImmediate(canvas.GetGameObject());
+    }
+}
+
 TEST_F(RectTransformTest, MovingTheTransformBecomesTheAnchoredPositionAndSurvivesLayout)
 {
     Canvas& canvas = MakeCanvas();
