@@ -63,17 +63,21 @@ void LayOutBelow(RectTransform& rect, std::uint64_t sizeEpoch, std::uint64_t sin
     }
     for (const Transform* child : transform.Children())
     {
+        // Read after the group's arrangement: this object may have changed just now. A child
+        // is placed by its parent's rectangle alone: where the parent only moved, it stays.
+        const bool shown = child->GetGameObject().ActiveSelf();
+        const bool unchanged = !all && child->SubtreeChangedAt() <= since;
+        if (shown && unchanged && transform.ChangedAt() <= since) continue;
         RectTransform* childRect = RectOf(*child);
         if (!childRect) continue;
         std::uint64_t childSince = since;
-        if (!child->GetGameObject().ActiveSelf())
+        if (!shown)
         {
             if (childRect->HiddenLayoutEpoch() == sizeEpoch) continue;
             childRect->SetHiddenLayoutEpoch(sizeEpoch);
             childSince = 0;
         }
-        // Read after the group's arrangement: this object may have changed just now.
-        else if (!all && transform.ChangedAt() <= since && child->SubtreeChangedAt() <= since)
+        else if (unchanged && childRect->MeasuredIn(rect.GetRect()))
             continue;
         LayOut(*childRect, sizeEpoch, childSince);
     }
@@ -86,44 +90,11 @@ void LayOut(RectTransform& rect, std::uint64_t sizeEpoch, std::uint64_t since)
     LayOutBelow(rect, sizeEpoch, since);
 }
 
-bool Hits(const Graphic& graphic, glm::vec2 point)
-{
-    return graphic.IsEnabled() && graphic.RaycastTarget() && graphic.Raycast(point);
-}
-
-bool ClipsOut(const RectTransform& rect, glm::vec2 point)
-{
-    const RectMask2D* mask = FindUiComponent<RectMask2D>(rect.GetGameObject());
-    return mask && mask->IsEnabled() && !rect.ContainsScreenPoint(point);
-}
-
-/// Walks in reverse drawing order, so the first hit is the topmost one.
 /// Shown: active, and not on its way out at the end of the frame (a destroyed object is gone
 /// for the player at once, although it lives until the frame ends).
 bool Shown(const GameObject& object)
 {
     return object.ActiveSelf() && !object.IsDestroyRequested();
-}
-
-Graphic* RaycastNode(const RectTransform& rect, glm::vec2 point)
-{
-    if (!Shown(rect.GetGameObject()) || ClipsOut(rect, point)) return nullptr;
-    const auto& children = rect.GetTransform().Children();
-    for (std::size_t i = children.size(); i-- > 0;)
-        if (const RectTransform* child = RectOf(*children[i]))
-            if (Graphic* hit = RaycastNode(*child, point)) return hit;
-    Graphic* graphic = FindUiComponent<Graphic>(rect.GetGameObject());
-    return graphic && Hits(*graphic, point) ? graphic : nullptr;
-}
-
-void RaycastAllNode(const RectTransform& rect, glm::vec2 point, std::vector<Graphic*>& out)
-{
-    if (!Shown(rect.GetGameObject()) || ClipsOut(rect, point)) return;
-    const auto& children = rect.GetTransform().Children();
-    for (std::size_t i = children.size(); i-- > 0;)
-        if (const RectTransform* child = RectOf(*children[i])) RaycastAllNode(*child, point, out);
-    if (Graphic* graphic = FindUiComponent<Graphic>(rect.GetGameObject()); graphic && Hits(*graphic, point))
-        out.push_back(graphic);
 }
 
 void CollectNode(const RectTransform& rect, UiDrawItem item, std::vector<UiDrawItem>& out)
@@ -186,7 +157,16 @@ RectTransform& Canvas::GetRectTransform() const
 void Canvas::FitToScreen()
 {
     const glm::vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
-    m_ScaleFactor = ScaleFactorFor(screen, m_ReferenceResolution, m_ScreenMatchMode, m_MatchWidthOrHeight);
+    // The logarithms are worked out again only when something they depend on changed: every
+    // layout pass fits the canvas, and the screen seldom changes.
+    const ScaledFor inputs{screen, m_ReferenceResolution, m_ScreenMatchMode, m_MatchWidthOrHeight};
+    if (!m_Scaled || !(inputs == m_ScaledFor))
+    {
+        m_ScaleFactor =
+            ScaleFactorFor(screen, m_ReferenceResolution, m_ScreenMatchMode, m_MatchWidthOrHeight);
+        m_ScaledFor = inputs;
+        m_Scaled = true;
+    }
     RectTransform& rect = GetRectTransform();
     Transform& transform = GetTransform();
     const glm::vec3 position(rect.Pivot() * screen, 0.0f);
@@ -213,21 +193,88 @@ void Canvas::UpdateLayoutSince(std::uint64_t since)
         ++m_SizeEpoch;
         since = 0;
     }
-    FitToScreen();
     RectTransform& root = GetRectTransform();
-    if (since > 0 && root.GetTransform().SubtreeChangedAt() <= since) return;
+    const Transform& transform = root.GetTransform();
+    // Fitted by the last pass, on the same screen, and nothing noted on it since (a root
+    // object's pose is its own): where it is.
+    if (since == 0 || transform.Parent() || transform.ChangedAt() > since) FitToScreen();
+    if (since > 0 && transform.SubtreeChangedAt() <= since) return;
     LayOutBelow(root, m_SizeEpoch, since);
+}
+
+void Canvas::AddRaycastSteps(const RectTransform& rect) const
+{
+    const GameObject& object = rect.GetGameObject();
+    if (!Shown(object)) return;
+    // Whether a mask is on is read at each test, as are the geometry and the graphics' switches.
+    const RectMask2D* mask = FindUiComponent<RectMask2D>(object);
+    const std::size_t maskStep = m_RaycastSteps.size();
+    if (mask) m_RaycastSteps.push_back({.Mask = mask, .MaskRect = &rect});
+    // Reverse drawing order: later siblings, and children over their parent, are on top.
+    const auto& children = rect.GetTransform().Children();
+    for (std::size_t i = children.size(); i-- > 0;)
+        if (const RectTransform* child = RectOf(*children[i])) AddRaycastSteps(*child);
+    // Not a target is not shown to the pointer: turning that on or off is a structural change.
+    if (Graphic* graphic = FindUiComponent<Graphic>(object); graphic && graphic->RaycastTarget())
+        m_RaycastSteps.push_back({.Target = graphic});
+    if (!mask) return;
+    // A mask with nothing to clip changes no answer.
+    if (m_RaycastSteps.size() == maskStep + 1)
+        m_RaycastSteps.pop_back();
+    else
+        m_RaycastSteps[maskStep].SkipTo = static_cast<std::uint32_t>(m_RaycastSteps.size());
+}
+
+const std::vector<Canvas::RaycastStep>& Canvas::RaycastSteps() const
+{
+    const std::uint64_t structure = WatchedChanges::StructureRevision();
+    if (m_RaycastStructure != structure)
+    {
+        m_RaycastSteps.clear();
+        AddRaycastSteps(GetRectTransform());
+        m_RaycastStructure = structure;
+    }
+    return m_RaycastSteps;
+}
+
+template <class Hit> void Canvas::RaycastSteps(glm::vec2 screenPoint, Hit&& hit) const
+{
+    if (!IsActiveAndEnabled()) return;
+    const std::vector<RaycastStep>& steps = RaycastSteps();
+    for (std::size_t i = 0; i < steps.size(); ++i)
+    {
+        const RaycastStep& step = steps[i];
+        if (step.Mask)
+        {
+            if (step.Mask->IsEnabled() && !step.MaskRect->ContainsScreenPoint(screenPoint))
+                i = step.SkipTo - 1;
+        }
+        else if (Graphic& graphic = *step.Target; graphic.IsEnabled() && graphic.RaycastTarget() &&
+                                                  graphic.Raycast(screenPoint) && hit(graphic))
+            return;
+    }
 }
 
 Graphic* Canvas::Raycast(glm::vec2 screenPoint) const
 {
-    if (!IsActiveAndEnabled()) return nullptr;
-    return RaycastNode(GetRectTransform(), screenPoint);
+    Graphic* found = nullptr;
+    RaycastSteps(screenPoint,
+                 [&](Graphic& graphic)
+                 {
+                     found = &graphic;
+                     return true;
+                 });
+    return found;
 }
 
 void Canvas::RaycastAll(glm::vec2 screenPoint, std::vector<Graphic*>& out) const
 {
-    if (IsActiveAndEnabled()) RaycastAllNode(GetRectTransform(), screenPoint, out);
+    RaycastSteps(screenPoint,
+                 [&](Graphic& graphic)
+                 {
+                     out.push_back(&graphic);
+                     return false;
+                 });
 }
 
 void Canvas::CollectDrawList(std::vector<UiDrawItem>& out) const
@@ -240,6 +287,8 @@ void Canvas::CollectDrawList(std::vector<UiDrawItem>& out) const
 
 void Canvas::Awake()
 {
+    // Room for a screenful of buttons, so that a hit test in play allocates nothing.
+    m_RaycastSteps.reserve(32);
     GetRectTransform();
     if (IsRootCanvas()) FitToScreen();
 }

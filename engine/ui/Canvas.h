@@ -11,6 +11,7 @@ namespace engine
 {
 
 class Graphic;
+class RectMask2D;
 class RectTransform;
 
 /// The root of a screen-space UI, drawn over the 3D scene. It sizes its rectangle to the screen
@@ -95,16 +96,48 @@ public:
     static void Reflect(TypeBuilder<Canvas>& t);
 
 private:
+    /// One step of a hit test, in the order a walk down the canvas meets it, topmost first: a
+    /// mask, which when missed skips what it clips, or a graphic that may take the hit.
+    struct RaycastStep
+    {
+        Graphic* Target = nullptr;
+        const RectMask2D* Mask = nullptr;
+        const RectTransform* MaskRect = nullptr;
+        /// For a mask: the step after the last one it clips.
+        std::uint32_t SkipTo = 0;
+    };
+
     void FitToScreen();
+    /// The hit test's steps for the current structure: what is shown, in which order, with
+    /// which graphics and masks. Geometry and the switches are read at each test.
+    const std::vector<RaycastStep>& RaycastSteps() const;
+    void AddRaycastSteps(const RectTransform& rect) const;
+    /// Calls `hit(Graphic&)` for each graphic under the point, topmost first, until it returns true.
+    template <class Hit> void RaycastSteps(glm::vec2 screenPoint, Hit&& hit) const;
 
     int m_SortingOrder = 0;
     glm::vec2 m_ReferenceResolution = DefaultReferenceResolution;
     ScreenMatchMode m_ScreenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float m_MatchWidthOrHeight = 0.0f;
     float m_ScaleFactor = 1.0f;
+    /// What the scale factor was worked out from.
+    struct ScaledFor
+    {
+        glm::vec2 Screen{0.0f};
+        glm::vec2 ReferenceResolution{0.0f};
+        ScreenMatchMode Mode = ScreenMatchMode::MatchWidthOrHeight;
+        float Match = 0.0f;
+        bool operator==(const ScaledFor&) const = default;
+    };
+    ScaledFor m_ScaledFor;
+    bool m_Scaled = false;
     /// Counts the screen sizes laid out for: hidden objects are laid out once for each.
     std::uint64_t m_SizeEpoch = 1;
     glm::vec2 m_LaidOutScreen{0.0f};
+    /// Pointers move every frame while the UI's structure rarely changes: the walk down the
+    /// hierarchy is made once for each structure (WatchedChanges::StructureRevision).
+    mutable std::vector<RaycastStep> m_RaycastSteps;
+    mutable std::uint64_t m_RaycastStructure = 0;
 };
 
 template <> struct EnumNames<Canvas::ScreenMatchMode>

@@ -31,21 +31,6 @@ Component* FindHandler(GameObject* from, std::uint32_t kinds)
     return nullptr;
 }
 
-/// Whether a moved object may change what the pointer lands on: a shown raycast target or a mask
-/// on it or below it.
-bool TakesPointer(const Transform& transform)
-{
-    const GameObject& object = transform.GetGameObject();
-    if (!object.ActiveSelf() || object.IsDestroyRequested()) return false;
-    if (const Graphic* graphic = FindUiComponent<Graphic>(object);
-        graphic && graphic->IsEnabled() && graphic->RaycastTarget())
-        return true;
-    if (FindUiComponent<RectMask2D>(object)) return true;
-    for (const Transform* child : transform.Children())
-        if (TakesPointer(*child)) return true;
-    return false;
-}
-
 /// The handler behind a weak reference, if it still exists and is active and enabled.
 PointerHandler* HandlerOf(const Ref<Component>& ref)
 {
@@ -175,33 +160,20 @@ void EventSystem::Track(Pointer& pointer, glm::vec2 position, bool landed)
     pointer.Seen = true;
     pointer.Delta = landed ? glm::vec2(0.0f) : position - pointer.Position;
     pointer.Position = position;
-    // Still where it was, over a UI whose structure is as it was and where nothing that takes the
-    // pointer moved: over what it was over.
+    // Still where it was over a UI where nothing changed: over what it was over. Else the hit
+    // test, which walks only the targets, costs less than finding out whether any of them moved.
     const std::uint64_t revision = WatchedChanges::Revision();
-    if (pointer.HitRevision != 0 && pointer.HitPosition == position &&
-        pointer.HitStructure == WatchedChanges::StructureRevision() && !HitsMovedSince(pointer.HitRevision))
-    {
-        pointer.HitRevision = revision;
-        return;
-    }
+    if (pointer.HitRevision == revision && pointer.HitPosition == position) return;
     Graphic* hit = Raycast(position);
-    pointer.Over = hit ? &hit->GetGameObject() : nullptr;
+    GameObject* over = hit ? &hit->GetGameObject() : nullptr;
+    // The hover handler found above the same object in the same structure is still the one,
+    // unless it is on its way out (a component's destruction counts for the structure only once
+    // it is gone).
+    const Component* found = pointer.HoverFound.Get();
+    if (pointer.Over.Get() != over || (found && found->IsDestroyRequested())) pointer.HoverRevision = 0;
+    pointer.Over = over;
     pointer.HitPosition = position;
     pointer.HitRevision = revision;
-    pointer.HitStructure = WatchedChanges::StructureRevision();
-    pointer.HoverRevision = 0;
-}
-
-bool EventSystem::HitsMovedSince(std::uint64_t revision)
-{
-    if (revision == WatchedChanges::Revision()) return false;
-    bool moved = false;
-    const bool known = WatchedChanges::ForEachMovedSince(revision,
-                                                         [&](const Transform& transform)
-                                                         {
-                                                             if (!moved) moved = TakesPointer(transform);
-                                                         });
-    return moved || !known;
 }
 
 void EventSystem::Process()

@@ -87,10 +87,9 @@ private:
         bool Pressed = false;
         bool Dragging = false;
         bool EligibleForClick = false;
-        /// Where, and at which WatchedChanges revision and structure, `Over` was found (0: never).
+        /// Where, and at which WatchedChanges revision, `Over` was found (0: never).
         glm::vec2 HitPosition{0.0f};
         std::uint64_t HitRevision = 0;
-        std::uint64_t HitStructure = 0;
         /// The enter/exit handler above `Over`, and the structure it was found in (0: look
         /// again, `Over` was found anew).
         Ref<Component> HoverFound;
@@ -101,8 +100,6 @@ private:
     const Pointer* FindPointer(int id) const;
     /// Moves the pointer and finds what is under it; a press that lands elsewhere is no movement.
     void Track(Pointer& pointer, glm::vec2 position, bool landed);
-    /// Whether anything that takes the pointer may have moved after the revision.
-    static bool HitsMovedSince(std::uint64_t revision);
     void Handle(Pointer& pointer, bool pressed, bool released, bool cancelled);
     void Hover(Pointer& pointer, Component* handler);
     void Release(Pointer& pointer, bool cancelled);

@@ -4,6 +4,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiComponent.h"
+#include <cstring>
 
 namespace engine
 {
@@ -221,9 +222,16 @@ void RectTransform::RefreshChildren()
         }
 }
 
+bool RectTransform::MeasuredIn(const Rect& parent) const
+{
+    // Bits, not values: a zero of the other sign may place the rectangle differently.
+    return std::memcmp(&m_MeasuredIn, &parent, sizeof(Rect)) == 0;
+}
+
 void RectTransform::Measure()
 {
     const Rect parent = ParentLocalRect();
+    m_MeasuredIn = parent;
     const glm::vec2 anchorMin = parent.Min + m_AnchorMin.Value * parent.Size;
     const glm::vec2 span = (m_AnchorMax.Value - m_AnchorMin.Value) * parent.Size;
     m_Size = span + m_SizeDelta.Value;

@@ -78,6 +78,10 @@ public:
     /// laid out while hidden.
     std::uint64_t HiddenLayoutEpoch() const { return m_HiddenLayoutEpoch; }
     void SetHiddenLayoutEpoch(std::uint64_t epoch) { m_HiddenLayoutEpoch = epoch; }
+    /// Whether this rectangle was last measured in a parent rectangle that is, to the bit,
+    /// `parent`: then, with nothing on it changed since, placing it again changes nothing. The
+    /// layout pass leaves the children of an object that only moved where they are.
+    bool MeasuredIn(const Rect& parent) const;
     /// Refresh on every RectTransform below this one, parents before children.
     void RefreshChildren();
 
@@ -120,6 +124,8 @@ private:
     glm::vec2 m_AnchorReference{0.0f};
     /// The local position last written to the Transform; a different one means someone moved it.
     glm::vec2 m_WrittenPosition{0.0f};
+    /// The parent's rectangle as of the last measure.
+    Rect m_MeasuredIn;
     bool m_Placed = false;
     /// The canvas's screen-size count when this hidden object was last laid out.
     std::uint64_t m_HiddenLayoutEpoch = 0;

@@ -5,6 +5,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include <functional>
 
 using namespace engine;
 
@@ -21,6 +22,21 @@ public:
         Presses.push_back(EventSystem::Current()->IsPointerOverGameObject(pointer));
     }
     std::vector<bool> Presses;
+};
+
+/// Counts the pointer entering and leaving its object, in counts that outlive it.
+class HoverProbe final : public Behaviour, public PointerHandler
+{
+public:
+    struct Counts
+    {
+        int Enters = 0;
+        int Exits = 0;
+    };
+    std::uint32_t HandledPointerEvents() const override { return Enter | Exit; }
+    void OnPointerEnter(const PointerEvent& /*event*/) override { ++Seen->Enters; }
+    void OnPointerExit(const PointerEvent& /*event*/) override { ++Seen->Exits; }
+    Counts* Seen = nullptr;
 };
 
 class EventSystemTest : public UiFixture
@@ -131,6 +147,105 @@ TEST_F(EventSystemTest, TheTopmostRaycastTargetTakesTheHit)
 
     overlay.SetSortingOrder(-1);
     EXPECT_EQ(Events().Raycast(Px(0, 0)), &child);
+}
+
+TEST_F(EventSystemTest, AHitTestSeesWhatChangedSinceTheLastOne)
+{
+    // The walk down the canvas is kept between hit tests: each change here, made between two
+    // tests at the same point with no frame between, must show in the second one.
+    struct Scene
+    {
+        Canvas& Root;
+        Image& Back;
+        RectTransform& Holder;
+        Image& Front;
+    };
+    struct Case
+    {
+        const char* Name;
+        std::function<void(Scene&)> Change;
+        std::vector<const char*> Hits; ///< topmost first
+    };
+    const Case cases[] = {
+        {"the front image moves away",
+         [](Scene& s) {
+             s.Front.GetComponent<RectTransform>()->SetAnchoredPosition({300, 300});
+         },
+         {"Back"}},
+        {"its holder moves away",
+         [](Scene& s) {
+             s.Holder.SetAnchoredPosition({500, 0});
+         },
+         {"Back"}},
+        {"the front image is switched off", [](Scene& s) { s.Front.SetEnabled(false); }, {"Back"}},
+        {"its object is deactivated", [](Scene& s) { s.Front.GetGameObject().SetActive(false); }, {"Back"}},
+        {"its holder is deactivated", [](Scene& s) { s.Holder.GetGameObject().SetActive(false); }, {"Back"}},
+        {"it stops taking hits", [](Scene& s) { s.Front.SetRaycastTarget(false); }, {"Back"}},
+        {"it is destroyed", [this](Scene& s) { m_World.Destroy(s.Front.GetGameObject()); }, {"Back"}},
+        {"the back image is put on top",
+         [](Scene& s) { s.Back.GetTransform().SetSiblingIndex(1); },
+         {"Back", "Front"}},
+        {"a new image is added on top",
+         [this](Scene& s) {
+             MakeImage("New", s.Root, {0, 0}, {50, 50});
+         },
+         {"New", "Front", "Back"}},
+        {"a mask that leaves the point out is put on its holder",
+         [](Scene& s) { s.Holder.GetGameObject().AddComponent<RectMask2D>(); },
+         {"Back"}},
+        {"a mask that takes the point in is put on its holder",
+         [](Scene& s)
+         {
+             s.Holder.GetGameObject().AddComponent<RectMask2D>();
+             s.Holder.SetAnchoredPosition({0, 0});
+             s.Front.GetComponent<RectTransform>()->SetAnchoredPosition({0, 0});
+         },
+         {"Front", "Back"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Canvas& canvas = MakeCanvas("Case");
+        Image& back = MakeImage("Back", canvas, {0, 0}, {600, 600});
+        // The front image is drawn at the point, far from its holder's own rectangle.
+        RectTransform& holder =
+            MakeRect("Holder", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 200}, {100, 100});
+        Image& front = MakeImage("Front", holder, {-200, -200}, {200, 200});
+        Scene scene{canvas, back, holder, front};
+        Frame();
+        ASSERT_EQ(Events().Raycast(Px(0, 0)), &front);
+
+        c.Change(scene);
+        std::vector<Graphic*> all;
+        Events().RaycastAll(Px(0, 0), all);
+        std::vector<std::string> names;
+        for (const Graphic* graphic : all)
+            names.push_back(graphic->GetGameObject().Name());
+        EXPECT_EQ(names, std::vector<std::string>(c.Hits.begin(), c.Hits.end()));
+        EXPECT_EQ(Events().Raycast(Px(0, 0)), all.empty() ? nullptr : all.front());
+        m_World.DestroyImmediate(canvas.GetGameObject());
+    }
+}
+
+TEST_F(EventSystemTest, TheHoverStaysWhileThePointerMovesOverItsObjectAndLeavesAHandlerOnItsWayOut)
+{
+    Image& panel = MakeImage("Panel", m_Canvas, {0, 0}, {400, 400});
+    HoverProbe::Counts seen;
+    auto& probe = panel.GetGameObject().AddComponent<HoverProbe>();
+    probe.Seen = &seen;
+    Pointer(Type::PointerMove, Px(0, 0));
+    Frame();
+    Pointer(Type::PointerMove, Px(50, 50));
+    Frame();
+    EXPECT_EQ(seen.Enters, 1);
+    EXPECT_EQ(seen.Exits, 0) << "moving over the same object is no leaving";
+
+    // Destroying the handler alone changes the structure only at the end of the frame; the
+    // pointer moving on in this frame already leaves it.
+    m_World.Destroy(probe);
+    Pointer(Type::PointerMove, Px(60, 60));
+    Frame();
+    EXPECT_EQ(seen.Exits, 1);
 }
 
 TEST_F(EventSystemTest, AGraphicThatIsNoRaycastTargetDoesNotBlock)

@@ -4,6 +4,7 @@
 #include "engine/assets/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
+#include <functional>
 
 using namespace engine;
 
@@ -123,6 +124,51 @@ TEST_F(RectTransformTest, ExpandKeepsTheWholeReferenceOnScreenAndShrinkFillsTheS
         << "the blend stays what it was";
 }
 
+TEST_F(RectTransformTest, TheCanvasIsFittedToTheScreenAgainWhenMovedOrSetUpAnew)
+{
+    // The layout pass leaves a canvas that nothing changed as it was; anything that did change
+    // it is undone or followed on the next frame. The fixture's screen is 540 x 960.
+    struct Case
+    {
+        const char* Name;
+        std::function<void(Canvas&)> Change;
+        float Scale;
+    };
+    const Case cases[] = {
+        {"moved by code",
+         [](Canvas& c) {
+             c.GetTransform().SetPosition({5, 7, 0});
+         },
+         0.5f},
+        {"scaled by code",
+         [](Canvas& c) {
+             c.GetTransform().SetLocalScale({2, 2, 1});
+         },
+         0.5f},
+        {"matched by height on a smaller reference",
+         [](Canvas& c)
+         {
+             c.SetReferenceResolution({540, 480});
+             c.SetMatchWidthOrHeight(1.0f);
+         },
+         2.0f},
+        {"expanding", [](Canvas& c) { c.SetMatchMode(Canvas::ScreenMatchMode::Expand); }, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Canvas& canvas = MakeCanvas("Case");
+        Frame();
+        c.Change(canvas);
+        Frame();
+        EXPECT_FLOAT_EQ(canvas.ScaleFactor(), c.Scale);
+        EXPECT_TRUE(Near(glm::vec2(canvas.GetTransform().Position()), {270, 480}));
+        EXPECT_TRUE(Near(glm::vec2(canvas.GetTransform().LossyScale()), glm::vec2(c.Scale)));
+        EXPECT_TRUE(Near(canvas.GetRectTransform().Size(), glm::vec2(540, 960) / c.Scale));
+        m_World.DestroyImmediate(canvas.GetGameObject());
+    }
+}
+
 TEST_F(RectTransformTest, MovingTheTransformBecomesTheAnchoredPositionAndSurvivesLayout)
 {
     Canvas& canvas = MakeCanvas();
@@ -169,6 +215,57 @@ TEST_F(RectTransformTest, ACoinTweenedToALabelArrivesThereWhileLayoutRuns)
     EXPECT_TRUE(landed);
     Frame();
     EXPECT_TRUE(Near(glm::vec2(coin.GetTransform().Position()), glm::vec2(target)));
+}
+
+TEST_F(RectTransformTest, AMovedObjectsChildrenArePlacedAgainWhenWhatPlacesThemChanged)
+{
+    // Layout leaves the children of an object that only moved where they are: they are placed by
+    // its rectangle, not by where it stands. Each case moves the parent as a tween does and
+    // changes something else in the same frame; the child sits in the parent's top-right corner.
+    struct Case
+    {
+        const char* Name;
+        bool ParentIsUi;
+        std::function<void(GameObject& parent, RectTransform& child)> Change;
+        glm::vec2 ChildLocal;
+    };
+    const Case cases[] = {
+        {"nothing else", true, [](GameObject&, RectTransform&) {}, {100, 50}},
+        {"the parent is resized",
+         true,
+         [](GameObject& parent, RectTransform&) {
+             parent.GetComponent<RectTransform>()->SetSizeDelta({300, 200});
+         },
+         {150, 100}},
+        {"the parent becomes a UI object (100 x 100)",
+         false,
+         [](GameObject& parent, RectTransform&) { parent.AddComponent<RectTransform>(); },
+         {50, 50}},
+        {"the child is moved by code",
+         true,
+         [](GameObject&, RectTransform& child) {
+             child.GetTransform().SetLocalPosition({10, 20, 0});
+         },
+         {10, 20}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        Canvas& canvas = MakeCanvas("Case");
+        GameObject& parent =
+            c.ParentIsUi
+                ? MakeRect("Parent", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}).GetGameObject()
+                : m_World.CreateGameObject("Parent", &canvas.GetTransform());
+        RectTransform& child = MakeRect("Child", parent.GetTransform(), {1, 1}, {1, 1}, {0, 0}, {40, 40});
+        Frame();
+        parent.GetTransform().SetLocalPosition(parent.GetTransform().LocalPosition() + glm::vec3(30, -40, 0));
+        c.Change(parent, child);
+        Frame();
+        EXPECT_TRUE(Near(glm::vec2(child.GetTransform().LocalPosition()), c.ChildLocal));
+        EXPECT_TRUE(Near(glm::vec2(child.GetTransform().Position()),
+                         glm::vec2(parent.GetTransform().Position()) + c.ChildLocal * canvas.ScaleFactor()));
+        m_World.DestroyImmediate(canvas.GetGameObject());
+    }
 }
 
 TEST_F(RectTransformTest, SetSizeKeepsAnchorsAndSetRectInParentPlacesExactly)
