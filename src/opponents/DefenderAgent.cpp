@@ -128,7 +128,7 @@ void DefenderAgent::TurnTowards(const glm::vec3& point, bool immediate)
     // Standing on the point (or right above it) gives no direction; keep the heading.
     if (glm::dot(glm::vec2(offset.x, offset.z), glm::vec2(offset.x, offset.z)) < 1e-10f) return;
     const glm::vec3 direction = glm::normalize(offset);
-    locomotion->Rotate(engine::math::ToEuler(engine::math::LookRotation(direction, glm::vec3(0, 1, 0))).y,
+    locomotion->Rotate(engine::math::ToEulerYaw(engine::math::LookRotation(direction, glm::vec3(0, 1, 0))),
                        immediate);
 }
 
