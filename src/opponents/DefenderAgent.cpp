@@ -134,7 +134,7 @@ void DefenderAgent::TurnTowards(const glm::vec3& point, bool immediate)
 
 void DefenderAgent::OnRunTriggerEnter(engine::Collider& other)
 {
-    if (!m_RunToPlayer || !other.GetComponentInParent<PlayerCharacter>()) return;
+    if (!m_RunToPlayer || !PlayerCharacter::Of(other)) return;
     // The collider's own object, which may be a child of the footballer.
     m_RunTarget = &other.GetTransform();
 }
@@ -142,7 +142,7 @@ void DefenderAgent::OnRunTriggerEnter(engine::Collider& other)
 void DefenderAgent::OnSliderTriggerEnter(engine::Collider& other)
 {
     if (!m_DoSlide) return;
-    if (PlayerCharacter* player = other.GetComponentInParent<PlayerCharacter>()) DoSlide(*player);
+    if (PlayerCharacter* player = PlayerCharacter::Of(other)) DoSlide(*player);
 }
 
 void DefenderAgent::DoSlide(BaseCharacter& target)
