@@ -135,9 +135,11 @@ void NetBurst::Update()
     if (m_Pieces.empty()) return;
     const float dt = engine::Time::DeltaTime();
     const float drag = std::exp(-AirDrag * dt);
-    // The pieces share their parent (the net): its rotation is undone once, not per piece.
+    // The pieces share their parent (the net): its rotation and matrix are undone once, not per
+    // piece.
     const engine::Transform* lastParent = nullptr;
     glm::quat intoParent(1.0f, 0.0f, 0.0f, 0.0f);
+    const glm::mat4* worldToParent = nullptr;
     for (Piece& piece : m_Pieces)
     {
         engine::GameObject* object = piece.Object.Get();
@@ -156,8 +158,9 @@ void NetBurst::Update()
             {
                 lastParent = parent;
                 intoParent = glm::inverse(parent->Rotation());
+                worldToParent = &parent->WorldToLocalMatrix();
             }
-            position = parent->InverseTransformPoint(position);
+            position = glm::vec3(*worldToParent * glm::vec4(position, 1.0f));
             rotation = intoParent * rotation;
         }
         // Shrinks away over the last third of its life.
