@@ -33,7 +33,9 @@ namespace
 {
 float Wrap360(float degrees)
 {
-    float d = std::fmod(degrees, 360.0f);
+    // fmod is exact and leaves anything inside (-360, 360) as it is (an angle from atan2 always
+    // is): the division is only needed outside.
+    float d = degrees > -360.0f && degrees < 360.0f ? degrees : std::fmod(degrees, 360.0f);
     if (d < 0.0f) d += 360.0f;
     // Values like -1e-6 wrap to 360 in float; keep the range half-open.
     return d >= 360.0f ? 0.0f : d;
