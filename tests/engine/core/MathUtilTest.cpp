@@ -18,7 +18,8 @@ std::uint32_t Bits(float value)
 {
     for (int i = 0; i < 4; ++i)
         if (Bits(actual[i]) != Bits(expected[i]))
-            return ::testing::AssertionFailure() << glm::to_string(actual) << " is not " << glm::to_string(expected);
+            return ::testing::AssertionFailure()
+                   << glm::to_string(actual) << " is not " << glm::to_string(expected);
     return ::testing::AssertionSuccess();
 }
 
@@ -36,9 +37,9 @@ glm::quat ByAngleAxis(const glm::vec3& degrees)
 TEST(MathUtilTest, EulerIsTheAngleAxisProductToTheBit)
 {
     const glm::vec3 cases[] = {
-        {0.0f, 0.0f, 0.0f},    {0.0f, 90.0f, 0.0f},     {0.0f, -135.5f, 0.0f}, {0.0f, 721.25f, 0.0f},
-        {0.0f, -0.0f, 0.0f},   {-0.0f, 30.0f, 0.0f},    {0.0f, 30.0f, -0.0f},  {-0.0f, -0.0f, -0.0f},
-        {20.0f, 90.0f, 0.0f},  {0.0f, 45.0f, 12.5f},    {10.0f, 200.0f, 30.0f}, {1e-30f, 15.0f, 0.0f},
+        {0.0f, 0.0f, 0.0f},   {0.0f, 90.0f, 0.0f},  {0.0f, -135.5f, 0.0f},  {0.0f, 721.25f, 0.0f},
+        {0.0f, -0.0f, 0.0f},  {-0.0f, 30.0f, 0.0f}, {0.0f, 30.0f, -0.0f},   {-0.0f, -0.0f, -0.0f},
+        {20.0f, 90.0f, 0.0f}, {0.0f, 45.0f, 12.5f}, {10.0f, 200.0f, 30.0f}, {1e-30f, 15.0f, 0.0f},
     };
     for (const glm::vec3& degrees : cases)
     {
