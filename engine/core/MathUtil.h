@@ -17,6 +17,8 @@ inline glm::quat Euler(float pitch, float yaw, float roll)
 }
 /// Euler angles in degrees, each in [0, 360).
 glm::vec3 ToEuler(const glm::quat& rotation);
+/// ToEuler(rotation).y, to the bit, without working out the other two angles.
+float ToEulerYaw(const glm::quat& rotation);
 /// Rotation whose +z points along `forward` and whose +y leans towards `up`; identity for a zero forward.
 glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = glm::vec3(0, 1, 0));
 /// Heading of a direction: degrees about y, 0 along +z, positive towards +x.

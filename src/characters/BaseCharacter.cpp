@@ -18,7 +18,7 @@ void BaseCharacter::Awake()
     m_Locomotion = GetComponent<CharacterLocomotion>();
     m_AnimatorMonitor = GetComponent<::AnimatorMonitor>();
     m_CurrentSkin = GetComponentInChildren<CharacterSkin>();
-    if (m_Locomotion) m_Locomotion->Rotate(engine::math::ToEuler(GetTransform().Rotation()).y, false);
+    if (m_Locomotion) m_Locomotion->Rotate(engine::math::ToEulerYaw(GetTransform().Rotation()), false);
 }
 
 void BaseCharacter::SetSkin(const SkinData& skinData)

@@ -5,7 +5,9 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
@@ -74,7 +76,17 @@ void CharacterLocomotion::UpdatePosition()
 
 void CharacterLocomotion::UpdateRotation()
 {
-    if (m_Rigidbody) m_Rigidbody->MoveRotation(engine::math::Euler(0.0f, m_Yaw, 0.0f));
+    if (!m_Rigidbody) return;
+    // The heading is asked for every physics step but seldom changes between two: the rotation
+    // is worked out again only for a new heading (compared bit for bit, so -0 is not +0).
+    const std::uint32_t yawBits = std::bit_cast<std::uint32_t>(m_Yaw);
+    if (!m_HeadingKnown || yawBits != m_HeadingYawBits)
+    {
+        m_Heading = engine::math::Euler(0.0f, m_Yaw, 0.0f);
+        m_HeadingYawBits = yawBits;
+        m_HeadingKnown = true;
+    }
+    m_Rigidbody->MoveRotation(m_Heading);
 }
 
 void CharacterLocomotion::UpdateAnimator()

@@ -2,6 +2,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/reflect/Reflect.h"
+#include <cstdint>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -54,6 +56,10 @@ private:
     bool m_HasBounds = false;
     glm::vec2 m_BoundsMin{0.0f};
     glm::vec2 m_BoundsMax{0.0f};
+    /// The rotation of the heading last turned to, and that heading's bits.
+    glm::quat m_Heading{1.0f, 0.0f, 0.0f, 0.0f};
+    std::uint32_t m_HeadingYawBits = 0;
+    bool m_HeadingKnown = false;
     engine::Ref<::AnimatorMonitor> m_AnimatorMonitor;
     engine::Ref<engine::Rigidbody> m_Rigidbody;
 };

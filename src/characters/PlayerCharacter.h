@@ -17,4 +17,9 @@ public:
     void OnDestroy() override;
 
     static void Reflect(engine::TypeBuilder<PlayerCharacter>& type);
+
+    /// The footballer `part` belongs to (on its own object or an active one above it: his colliders
+    /// may sit below the object that carries him), or null. What GetComponentInParent finds, but
+    /// asked of every collider in a trigger zone at every physics step.
+    static PlayerCharacter* Of(const engine::Component& part);
 };

@@ -20,6 +20,6 @@ void KickingStageTrigger::Check(engine::Collider& other)
     GameManager* game = GameManager::Instance();
     if (!game || game->Stage() != GameManager::GameStage::Dribbling) return;
     // The player's colliders may sit below the object that carries `PlayerCharacter`.
-    if (!other.GetComponentInParent<PlayerCharacter>()) return;
+    if (!PlayerCharacter::Of(other)) return;
     game->OnEnterKickTrigger();
 }

@@ -16,6 +16,7 @@
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
 #include "opponents/ObstacleTrigger.h"
+#include <cstring>
 #include <glm/geometric.hpp>
 
 static const engine::Registrar<DefenderAgent> Registration("DefenderAgent");
@@ -127,14 +128,21 @@ void DefenderAgent::TurnTowards(const glm::vec3& point, bool immediate)
     const glm::vec3 offset = point - GetTransform().Position();
     // Standing on the point (or right above it) gives no direction; keep the heading.
     if (glm::dot(glm::vec2(offset.x, offset.z), glm::vec2(offset.x, offset.z)) < 1e-10f) return;
-    const glm::vec3 direction = glm::normalize(offset);
-    locomotion->Rotate(engine::math::ToEuler(engine::math::LookRotation(direction, glm::vec3(0, 1, 0))).y,
-                       immediate);
+    // The same offset, to the bit, gives the same heading: a defender and the footballer both
+    // standing (before the start, once the shot is on) ask it again every frame.
+    if (!m_TurnKnown || std::memcmp(&offset, &m_TurnOffset, sizeof offset) != 0)
+    {
+        const glm::vec3 direction = glm::normalize(offset);
+        m_TurnYaw = engine::math::ToEulerYaw(engine::math::LookRotation(direction, glm::vec3(0, 1, 0)));
+        m_TurnOffset = offset;
+        m_TurnKnown = true;
+    }
+    locomotion->Rotate(m_TurnYaw, immediate);
 }
 
 void DefenderAgent::OnRunTriggerEnter(engine::Collider& other)
 {
-    if (!m_RunToPlayer || !other.GetComponentInParent<PlayerCharacter>()) return;
+    if (!m_RunToPlayer || !PlayerCharacter::Of(other)) return;
     // The collider's own object, which may be a child of the footballer.
     m_RunTarget = &other.GetTransform();
 }
@@ -142,7 +150,7 @@ void DefenderAgent::OnRunTriggerEnter(engine::Collider& other)
 void DefenderAgent::OnSliderTriggerEnter(engine::Collider& other)
 {
     if (!m_DoSlide) return;
-    if (PlayerCharacter* player = other.GetComponentInParent<PlayerCharacter>()) DoSlide(*player);
+    if (PlayerCharacter* player = PlayerCharacter::Of(other)) DoSlide(*player);
 }
 
 void DefenderAgent::DoSlide(BaseCharacter& target)

@@ -74,4 +74,8 @@ private:
     bool m_PlayerEnterObstacle = false;
     int m_HorizontalSign = 0;
     glm::vec3 m_StartPosition{0.0f};
+    /// The last offset turned towards and the heading it gave.
+    glm::vec3 m_TurnOffset{0.0f};
+    float m_TurnYaw = 0.0f;
+    bool m_TurnKnown = false;
 };

@@ -35,6 +35,7 @@ void GoalkeeperAgent::Start()
 {
     NpcAgent::Start();
     m_StartPosition = GetTransform().Position();
+    m_DiveSource = GetComponent<engine::AudioSource>();
     SetupCatchTrigger();
 }
 
@@ -77,8 +78,11 @@ void GoalkeeperAgent::Jump(glm::vec3)
     monitor->SetAbilityIndexParameter(Abilities::GoalKeeperCatch);
     monitor->SetAbilityIndexIntDataParameter(dx <= 0.0f ? 1 : 0);
     // From the keeper himself, as his footsteps are: the dive is his.
-    if (engine::AudioSource* source = GetComponent<engine::AudioSource>())
-        GameManager::PlaySound(&SoundData::DiveSounds, source);
+    // Found at the start, so that the kick's frame does not search the keeper's components; one
+    // added or removed since is looked up as before.
+    engine::AudioSource* source = m_DiveSource.Get();
+    if (!source) source = GetComponent<engine::AudioSource>();
+    if (source) GameManager::PlaySound(&SoundData::DiveSounds, source);
 }
 
 void GoalkeeperAgent::OnGoalResult(bool isWin)

@@ -1,6 +1,12 @@
 #pragma once
+#include "engine/core/Ref.h"
 #include "opponents/NpcAgent.h"
 #include <glm/vec3.hpp>
+
+namespace engine
+{
+class AudioSource;
+}
 
 /// The keeper on the goal line: shuffles sideways around its start spot while the shot is drawn,
 /// dives when the ball is kicked (the side chosen by where it stands against its start spot) and
@@ -37,4 +43,6 @@ private:
     glm::vec3 m_StartPosition{0.0f};
     int m_Sign = 1;
     bool m_Jumped = false;
+    /// The keeper's own audio source, for the dive's sound.
+    engine::Ref<engine::AudioSource> m_DiveSource;
 };

@@ -8,7 +8,7 @@ void ObstacleTrigger::Reflect(engine::TypeBuilder<ObstacleTrigger>&) {}
 
 void ObstacleTrigger::OnTriggerEnter(engine::Collider& other)
 {
-    PlayerCharacter* player = other.GetComponentInParent<PlayerCharacter>();
+    PlayerCharacter* player = PlayerCharacter::Of(other);
     if (!player) return;
     player->DoFall();
     m_OnPlayerEnter.Invoke(*player);

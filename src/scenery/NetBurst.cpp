@@ -88,14 +88,17 @@ void NetBurst::Burst(const glm::vec3& where)
         if (engine::MeshRenderer* renderer = piece.Renderer.Get()) renderer->SetEnabled(false);
     m_Pieces.clear();
     MakePieces();
+    // Every piece starts at the same pose under the net: the net's inverse is applied once for
+    // all of them, and each piece's pose is set in one go.
+    const engine::Transform& net = GetTransform();
+    const glm::vec3 start = net.InverseTransformPoint(where);
+    const glm::quat upright = glm::inverse(net.Rotation()) * glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     for (int i = 0; i < m_Count; ++i)
     {
         const Made& slot = m_Made[static_cast<std::size_t>(i)];
         engine::GameObject* made = slot.Object.Get();
         if (!made) continue;
         engine::GameObject& object = *made;
-        object.GetTransform().SetPosition(where);
-        object.GetTransform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         engine::MeshRenderer* renderer = slot.Renderer.Get();
         if (renderer) renderer->SetEnabled(true);
         if (renderer && !m_Colors.empty())
@@ -113,7 +116,16 @@ void NetBurst::Burst(const glm::vec3& where)
         piece.Age = 0.0f;
         piece.Life = m_Life * (0.7f + 0.5f * Unit());
         piece.Size = m_Size * (0.7f + 0.6f * Unit());
-        object.GetTransform().SetLocalScale({piece.Size, piece.Size * 0.7f, piece.Size * 0.12f});
+        const glm::vec3 scale(piece.Size, piece.Size * 0.7f, piece.Size * 0.12f);
+        engine::Transform& transform = object.GetTransform();
+        if (transform.Parent() == &net)
+            transform.SetLocalPose(&start, &upright, &scale);
+        else
+        {
+            transform.SetPosition(where);
+            transform.SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+            transform.SetLocalScale(scale);
+        }
         m_Pieces.push_back(piece);
     }
 }
@@ -123,9 +135,11 @@ void NetBurst::Update()
     if (m_Pieces.empty()) return;
     const float dt = engine::Time::DeltaTime();
     const float drag = std::exp(-AirDrag * dt);
-    // The pieces share their parent (the net): its rotation is undone once, not per piece.
+    // The pieces share their parent (the net): its rotation and matrix are undone once, not per
+    // piece.
     const engine::Transform* lastParent = nullptr;
     glm::quat intoParent(1.0f, 0.0f, 0.0f, 0.0f);
+    const glm::mat4* worldToParent = nullptr;
     for (Piece& piece : m_Pieces)
     {
         engine::GameObject* object = piece.Object.Get();
@@ -144,8 +158,9 @@ void NetBurst::Update()
             {
                 lastParent = parent;
                 intoParent = glm::inverse(parent->Rotation());
+                worldToParent = &parent->WorldToLocalMatrix();
             }
-            position = parent->InverseTransformPoint(position);
+            position = glm::vec3(*worldToParent * glm::vec4(position, 1.0f));
             rotation = intoParent * rotation;
         }
         // Shrinks away over the last third of its life.

@@ -121,3 +121,31 @@ TEST_F(CharacterLocomotionTest, RotateTurnsTheObjectAtOnceOnlyWhenImmediate)
     EXPECT_NEAR(engine::math::ToEuler(m_Body->GetTransform().Rotation()).y, 180.0f, 1e-2f);
     EXPECT_FLOAT_EQ(m_Locomotion->Yaw(), 180.0f);
 }
+
+TEST_F(CharacterLocomotionTest, TheBodyFollowsEveryHeadingIncludingOneItHadBefore)
+{
+    // Each row turns the heading (to a yaw, or by input over one physics step), then the body
+    // shows it after that step.
+    struct Row
+    {
+        const char* What;
+        bool TurnTo;
+        float Value; // the yaw turned to, or the yaw-rate input
+        float Expected;
+    };
+    const Row rows[] = {
+        {"turned to", true, 90.0f, 90.0f},       {"held by a step without input", false, 0.0f, 90.0f},
+        {"turned by input", false, 2.0f, 93.6f}, {"back to the first", true, 90.0f, 90.0f},
+        {"to another", true, 270.0f, 270.0f},    {"back again", true, 90.0f, 90.0f},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.What);
+        if (row.TurnTo)
+            m_Locomotion->Rotate(row.Value, false);
+        else
+            m_Locomotion->Move(0.0f, 0.0f, row.Value, Step);
+        PhysicsStep();
+        EXPECT_NEAR(engine::math::ToEuler(m_Body->GetTransform().Rotation()).y, row.Expected, 1e-2f);
+    }
+}

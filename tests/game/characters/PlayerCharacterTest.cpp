@@ -262,3 +262,51 @@ TEST_F(PlayerCharacterTest, AnimationEventsReachTheGlobalBusWithoutArgument)
     eventbus::EventHandler::Unsubscribe(Events::OnAnimatorKickStart, &counter, &Counter::On);
     EXPECT_EQ(raised, 1);
 }
+
+// Trigger zones ask this of every collider inside them at every physics step, by the registry
+// entries each object remembers: the answers must follow components coming and going.
+TEST(PlayerCharacterOfTest, FindsTheFootballerAPartBelongsToAsTheHierarchyChanges)
+{
+    engine::World world;
+    engine::GameObject& body = world.CreateGameObject("Footballer");
+    engine::GameObject& hips = world.CreateGameObject("Hips", &body.GetTransform());
+    engine::GameObject& foot = world.CreateGameObject("Foot", &hips.GetTransform());
+    engine::GameObject& ball = world.CreateGameObject("Ball");
+    const auto of = [](const engine::GameObject& part) { return PlayerCharacter::Of(part.GetTransform()); };
+
+    EXPECT_EQ(of(foot), nullptr) << "no footballer yet";
+    PlayerCharacter& player = body.AddComponent<PlayerCharacter>();
+    struct Row
+    {
+        const char* What;
+        const engine::GameObject* Part;
+        const PlayerCharacter* Expected;
+    };
+    const Row rows[] = {
+        {"his own object", &body, &player},
+        {"a child", &hips, &player},
+        {"a grandchild", &foot, &player},
+        {"the ball", &ball, nullptr},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.What);
+        EXPECT_EQ(of(*row.Part), row.Expected);
+        EXPECT_EQ(of(*row.Part), row.Part->GetComponentInParent<PlayerCharacter>());
+    }
+
+    // Inactive objects on the way up are passed over; an inactive footballer is nobody.
+    hips.SetActive(false);
+    EXPECT_EQ(of(foot), &player);
+    EXPECT_EQ(foot.GetComponentInParent<PlayerCharacter>(), &player);
+    hips.SetActive(true);
+    body.SetActive(false);
+    EXPECT_EQ(of(foot), nullptr);
+    EXPECT_EQ(foot.GetComponentInParent<PlayerCharacter>(), nullptr);
+    body.SetActive(true);
+    EXPECT_EQ(of(foot), &player);
+
+    world.DestroyImmediate(player);
+    EXPECT_EQ(of(foot), nullptr) << "gone with the component";
+    EXPECT_EQ(of(body), nullptr);
+}

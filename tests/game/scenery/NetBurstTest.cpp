@@ -58,3 +58,33 @@ TEST(NetBurstTest, AGoalThrowsPaperUpAndOutOfTheNetThatFallsAndGoes)
     for (const engine::Transform* piece : burst.GetTransform().Children())
         EXPECT_TRUE(piece->GetGameObject().GetComponent<engine::MeshRenderer>()->IsEnabled());
 }
+
+TEST(NetBurstTest, PiecesStartWhereTheBallWentInUnderAMovedTurnedAndScaledNet)
+{
+    engine::World world;
+    engine::GameObject& goal = world.CreateGameObject("Goal");
+    goal.GetTransform().SetPositionAndRotation({2.0f, 0.5f, 30.0f}, glm::angleAxis(2.5f, glm::vec3(0, 1, 0)));
+    goal.GetTransform().SetLocalScale({1.5f, 1.0f, 2.0f});
+    engine::GameObject& net = world.CreateGameObject("GoalBurst", &goal.GetTransform());
+    net.GetTransform().SetLocalPositionAndRotation({0.3f, 0.0f, -0.7f},
+                                                   glm::angleAxis(0.4f, glm::vec3(1, 0, 0)));
+    NetBurst& burst = net.AddComponent<NetBurst>();
+    world.Step(1.0 / 120.0); // the pieces are made at the start
+
+    const glm::vec3 where{1.0f, 1.2f, 33.6f};
+    eventbus::EventHandler::Execute(Events::OnShotAnswer, ShotAnswer::Goal, where);
+    ASSERT_EQ(burst.PieceCount(), 40u);
+    // What setting the world pose on a child of the net gives, to the bit.
+    engine::Transform& probe = world.CreateGameObject("Probe", &net.GetTransform()).GetTransform();
+    probe.SetPosition(where);
+    probe.SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    for (const engine::Transform* piece : net.GetTransform().Children())
+    {
+        if (piece == &probe) continue;
+        EXPECT_EQ(piece->LocalPosition(), probe.LocalPosition());
+        EXPECT_EQ(piece->LocalRotation(), probe.LocalRotation());
+        EXPECT_LT(glm::distance(piece->Position(), where), 1e-4f);
+        EXPECT_GT(std::abs(glm::dot(piece->Rotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f))), 1.0f - 1e-5f)
+            << "unturned in the world";
+    }
+}
