@@ -109,7 +109,16 @@ private:
     /// The first component attached after the one numbered `sequence` (0: the first one), or null;
     /// `index` carries the position between calls. Walks that call hooks go through this, so that
     /// a hook removing any component of this object neither skips nor repeats the others.
-    Component* ComponentAfter(std::uint64_t sequence, std::size_t& index) const;
+    Component* ComponentAfter(std::uint64_t sequence, std::size_t& index) const
+    {
+        // Nothing added or removed since the last call, the usual case: the one it returned is
+        // still at `index`, and the next is right after it.
+        if (index < m_Components.size() && m_Components[index]->m_Sequence == sequence)
+            return ++index < m_Components.size() ? m_Components[index].get() : nullptr;
+        return FindComponentAfter(sequence, index);
+    }
+    /// ComponentAfter when components came or went since its last call.
+    Component* FindComponentAfter(std::uint64_t sequence, std::size_t& index) const;
 
     World* m_World;
     std::string m_Name;

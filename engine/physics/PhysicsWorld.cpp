@@ -488,13 +488,11 @@ void PhysicsWorld::ApplyProperties(Rigidbody& body)
 
 void PhysicsWorld::Flush()
 {
-    for (Collider* collider : m_Colliders)
-        if (collider->GetTransform().Parent() != collider->m_ParentSeen) m_AttachmentsDirty = true;
-    if (m_AttachmentsDirty) ResolveAttachments();
-
+    // One pass for both: working out attachments again leaves the shapes alone.
     for (Collider* collider : m_Colliders)
     {
         const Transform& t = collider->GetTransform();
+        if (t.Parent() != collider->m_ParentSeen) m_AttachmentsDirty = true;
         if (t.Version() == collider->m_ScaleVersion) continue;
         collider->m_ScaleVersion = t.Version();
         if (collider->m_Shape && !SameScale(t.LossyScale(), collider->m_BuiltScale))
@@ -503,6 +501,7 @@ void PhysicsWorld::Flush()
             collider->m_Dirty = true;
         }
     }
+    if (m_AttachmentsDirty) ResolveAttachments();
     for (Collider* collider : m_Colliders)
     {
         if (!collider->m_Dirty) continue;
@@ -957,12 +956,15 @@ void PhysicsWorld::ShowInterpolatedPoses()
     {
         if (!body->m_Interpolate || !body->m_HasPoses) continue;
         Transform& t = body->GetTransform();
-        if (t.Version() != body->m_SimulatedVersion)
+        const std::uint64_t version = t.Version();
+        // A frame without a fixed step restores nothing: a pose still as it was drawn last frame
+        // is the interpolation's own, not one set by hand.
+        if (version != body->m_SimulatedVersion && version != body->m_ShownVersion)
         {
             // Put somewhere by hand after the last step: shown there, and stepped on from there.
             body->m_FromPosition = body->m_ToPosition = t.Position();
             body->m_FromRotation = body->m_ToRotation = t.Rotation();
-            body->m_SimulatedVersion = t.Version();
+            body->m_SimulatedVersion = version;
         }
         if (body->m_FromPosition == body->m_ToPosition && body->m_FromRotation == body->m_ToRotation)
         {
