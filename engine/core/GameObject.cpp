@@ -44,6 +44,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component, std::uint
     c.m_GameObject = this;
     c.m_Transform = m_Transform;
     c.m_Hooks = hooks;
+    m_HooksEverAttached |= hooks;
     c.m_Type = type;
     m_Components.push_back(std::move(component));
     ForgetLookups();

@@ -69,6 +69,9 @@ public:
     template <class T> T* GetComponentInParent(bool includeInactive = false) const;
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return m_Components; }
+    /// Every hook (HookBits) that a component ever attached here overrides: a system that calls
+    /// one hook can pass over an object none of whose components has it.
+    std::uint32_t HooksEverAttached() const { return m_HooksEverAttached; }
     /// First component (not the Transform) whose registered type is `type` or derives from it.
     /// Answers are remembered until a component is added or removed: the UI passes ask the same
     /// few questions of every UI object every frame.
@@ -137,6 +140,7 @@ private:
     /// Empties the lookup cache (a component came or went).
     void ForgetLookups() const;
     int m_Layer = 0;
+    std::uint32_t m_HooksEverAttached = 0;
     bool m_ActiveSelf = true;
     bool m_DontDestroyOnLoad = false;
     bool m_BeingDestroyed = false;
