@@ -489,19 +489,37 @@ void PhysicsWorld::ApplyProperties(Rigidbody& body)
 void PhysicsWorld::Flush()
 {
     // One pass for both: working out attachments again leaves the shapes alone.
+    bool anyDirty = false;
     for (Collider* collider : m_Colliders)
     {
         const Transform& t = collider->GetTransform();
         if (t.Parent() != collider->m_ParentSeen) m_AttachmentsDirty = true;
-        if (t.Version() == collider->m_ScaleVersion) continue;
-        collider->m_ScaleVersion = t.Version();
-        if (collider->m_Shape && !SameScale(t.LossyScale(), collider->m_BuiltScale))
+        if (t.Version() != collider->m_ScaleVersion)
         {
-            collider->m_ShapeDirty = true;
-            collider->m_Dirty = true;
+            collider->m_ScaleVersion = t.Version();
+            if (collider->m_Shape && !SameScale(t.LossyScale(), collider->m_BuiltScale))
+            {
+                collider->m_ShapeDirty = true;
+                collider->m_Dirty = true;
+            }
         }
+        anyDirty |= collider->m_Dirty;
     }
-    if (m_AttachmentsDirty) ResolveAttachments();
+    if (m_AttachmentsDirty)
+    {
+        ResolveAttachments();
+        anyDirty = true;
+    }
+    for (const Rigidbody* body : m_Bodies)
+        anyDirty |= body->m_Dirty;
+    if (!anyDirty)
+    {
+        // Nothing to take apart or build, most steps: at most new properties to hand over.
+        for (Rigidbody* body : m_Bodies)
+            if (body->m_PropertiesDirty) ApplyProperties(*body);
+        SyncPoses();
+        return;
+    }
     for (Collider* collider : m_Colliders)
     {
         if (!collider->m_Dirty) continue;
