@@ -126,6 +126,42 @@ std::vector<std::pair<int, int>>& DefaultIgnoredPairs()
 }
 } // namespace
 
+// Asked for every pair of bounds that meet in the broadphase, so kept where the filter can inline them.
+inline PhysicsWorld::ObjectInfo PhysicsWorld::Describe(const btCollisionObject& object)
+{
+    ObjectInfo info;
+    if (object.getUserIndex() == ContactTracker::ColliderObjectTag)
+    {
+        const auto* collider = static_cast<const Collider*>(object.getUserPointer());
+        info.Body = collider->m_Body;
+        info.Layer = collider->GetGameObject().Layer();
+        info.Trigger = collider->m_BuiltTrigger;
+        info.Dynamic = false;
+        info.Solid = !collider->m_BuiltTrigger;
+    }
+    else if (object.getUserIndex() == ContactTracker::BodyObjectTag)
+    {
+        const auto* body = static_cast<const Rigidbody*>(object.getUserPointer());
+        info.Body = body;
+        info.Layer = body->GetGameObject().Layer();
+        info.Dynamic = true;
+        info.Solid = !body->m_Solids.empty();
+    }
+    return info;
+}
+
+inline bool PhysicsWorld::Accepts(const btCollisionObject& a, const btCollisionObject& b) const
+{
+    const ObjectInfo x = Describe(a);
+    const ObjectInfo y = Describe(b);
+    if (!x.Body && !y.Body) return false;
+    if (x.Body == y.Body) return false;
+    if (!x.Trigger && !x.Solid) return false;
+    if (!y.Trigger && !y.Solid) return false;
+    if (!x.Trigger && !y.Trigger && !x.Dynamic && !y.Dynamic) return false;
+    return LayersCollide(x.Layer, y.Layer);
+}
+
 /// The pair rules, asked by Bullet's broadphase whenever two bounding boxes start to overlap.
 class PhysicsWorld::PairFilter final : public btOverlapFilterCallback
 {
@@ -729,41 +765,6 @@ void PhysicsWorld::Step()
 
 // ---------------------------------------------------------------------------------------------
 // Pair rules, layers, queries
-
-PhysicsWorld::ObjectInfo PhysicsWorld::Describe(const btCollisionObject& object)
-{
-    ObjectInfo info;
-    if (object.getUserIndex() == ContactTracker::ColliderObjectTag)
-    {
-        const auto* collider = static_cast<const Collider*>(object.getUserPointer());
-        info.Body = collider->m_Body;
-        info.Layer = collider->GetGameObject().Layer();
-        info.Trigger = collider->m_BuiltTrigger;
-        info.Dynamic = false;
-        info.Solid = !collider->m_BuiltTrigger;
-    }
-    else if (object.getUserIndex() == ContactTracker::BodyObjectTag)
-    {
-        const auto* body = static_cast<const Rigidbody*>(object.getUserPointer());
-        info.Body = body;
-        info.Layer = body->GetGameObject().Layer();
-        info.Dynamic = true;
-        info.Solid = !body->m_Solids.empty();
-    }
-    return info;
-}
-
-bool PhysicsWorld::Accepts(const btCollisionObject& a, const btCollisionObject& b) const
-{
-    const ObjectInfo x = Describe(a);
-    const ObjectInfo y = Describe(b);
-    if (!x.Body && !y.Body) return false;
-    if (x.Body == y.Body) return false;
-    if (!x.Trigger && !x.Solid) return false;
-    if (!y.Trigger && !y.Solid) return false;
-    if (!x.Trigger && !y.Trigger && !x.Dynamic && !y.Dynamic) return false;
-    return LayersCollide(x.Layer, y.Layer);
-}
 
 void PhysicsWorld::SetDefaultIgnoredPairs(std::vector<std::pair<int, int>> pairs)
 {
