@@ -8,10 +8,13 @@
 #include "game/LevelManager.h"
 #include "game/LevelObject.h"
 #include "game/SaveManager.h"
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
 #define GOALRUSH_CALLGRIND 1
@@ -97,26 +100,46 @@ int PlayedLevel::Busiest()
     return best;
 }
 
+namespace
+{
+
+/// Reads a stage:frame switch, the stage by its name (menu, dribbling, kicking, waiting) or its
+/// number. A switch that names no stage says so and is left off, rather than counting another.
+void ReadStageFrame(const char* variable, int& stage, int& frame)
+{
+    const char* value = std::getenv(variable);
+    const char* colon = value ? std::strchr(value, ':') : nullptr;
+    if (!colon) return;
+    static constexpr std::array<std::string_view, 4> Names{"menu", "dribbling", "kicking", "waiting"};
+    const std::string_view name(value, static_cast<std::size_t>(colon - value));
+    const auto named = std::find(Names.begin(), Names.end(), name);
+    if (named != Names.end())
+        stage = static_cast<int>(named - Names.begin());
+    else if (!name.empty() && name.find_first_not_of("0123456789") == std::string_view::npos)
+        stage = std::atoi(value);
+    else
+    {
+        std::fprintf(stderr, "%s=%s: no stage \"%.*s\" (menu, dribbling, kicking, waiting)\n", variable,
+                     value, static_cast<int>(name.size()), name.data());
+        return;
+    }
+    frame = std::atoi(colon + 1);
+}
+
+} // namespace
+
 PlayedLevel::PlayedLevel(const Options& options) : m_Level(options.Level > 0 ? options.Level : Busiest())
 {
 #ifdef GOALRUSH_CALLGRIND
     m_CountInstructions = RUNNING_ON_VALGRIND;
 #endif
-    // GOALRUSH_BENCH_TRAP=stage:frame (stage 0 menu, 1 dribbling, 2 kicking, 3 waiting; the
-    // frame as a failing benchmark names it) stops at the first allocation of that frame of the
-    // third round on, under a debugger, with the stack that made it.
-    if (const char* trap = std::getenv("GOALRUSH_BENCH_TRAP"); trap && std::strchr(trap, ':'))
-    {
-        m_TrapStage = std::atoi(trap);
-        m_TrapFrame = std::atoi(std::strchr(trap, ':') + 1);
-    }
+    // GOALRUSH_BENCH_TRAP=stage:frame (the frame as a failing benchmark or GOALRUSH_BENCH_WORST
+    // names it: waiting:360, or 3:360) stops at the first allocation of that frame of the third
+    // round on, under a debugger, with the stack that made it.
+    ReadStageFrame("GOALRUSH_BENCH_TRAP", m_TrapStage, m_TrapFrame);
     // GOALRUSH_BENCH_COUNT=stage:frame writes out what callgrind counted in that one frame of the
     // third round (a dump of its own, callgrind.out.N), to see what an event frame does.
-    if (const char* only = std::getenv("GOALRUSH_BENCH_COUNT"); only && std::strchr(only, ':'))
-    {
-        m_CountStage = std::atoi(only);
-        m_CountFrame = std::atoi(std::strchr(only, ':') + 1);
-    }
+    ReadStageFrame("GOALRUSH_BENCH_COUNT", m_CountStage, m_CountFrame);
     if (options.AddedDefenders > 0)
         m_Content = ContentWithDefenders(options.Name, m_Level, options.AddedDefenders);
     m_Game = std::make_unique<ShippedGame>(
