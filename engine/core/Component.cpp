@@ -10,10 +10,6 @@ namespace engine
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const
-{
-    return m_GameObject->GetTransform();
-}
 World& Component::GetWorld() const
 {
     return m_GameObject->GetWorld();

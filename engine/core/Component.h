@@ -38,7 +38,9 @@ public:
     ~Component() override;
 
     GameObject& GetGameObject() const { return *m_GameObject; }
-    Transform& GetTransform() const;
+    /// Kept beside the object rather than asked of it: physics, animation and game code ask for it
+    /// hundreds of times a frame.
+    Transform& GetTransform() const { return *m_Transform; }
     World& GetWorld() const;
     const std::string& Name() const;
 
@@ -108,6 +110,7 @@ private:
     friend class World;
 
     GameObject* m_GameObject = nullptr;
+    Transform* m_Transform = nullptr;
     const TypeInfo* m_Type = nullptr;
     std::uint32_t m_Hooks = 0;
     bool m_Enabled = true;

@@ -42,7 +42,9 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component, std::uint
 {
     Component& c = *component;
     c.m_GameObject = this;
+    c.m_Transform = m_Transform;
     c.m_Hooks = hooks;
+    m_HooksEverAttached |= hooks;
     c.m_Type = type;
     m_Components.push_back(std::move(component));
     ForgetLookups();
@@ -66,7 +68,7 @@ void GameObject::SendMessage(std::string_view operation, std::string_view argume
     SendMessage(Operations::Id(operation), argument);
 }
 
-Component* GameObject::ComponentAfter(std::uint64_t sequence, std::size_t& index) const
+Component* GameObject::FindComponentAfter(std::uint64_t sequence, std::size_t& index) const
 {
     // Components stay in attach order, so their sequence numbers rise along the vector; a removal
     // only shifts the later ones down, so the next one is at `index` or a little before it.

@@ -69,6 +69,9 @@ public:
     template <class T> T* GetComponentInParent(bool includeInactive = false) const;
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return m_Components; }
+    /// Every hook (HookBits) that a component ever attached here overrides: a system that calls
+    /// one hook can pass over an object none of whose components has it.
+    std::uint32_t HooksEverAttached() const { return m_HooksEverAttached; }
     /// First component (not the Transform) whose registered type is `type` or derives from it.
     /// Answers are remembered until a component is added or removed: the UI passes ask the same
     /// few questions of every UI object every frame.
@@ -109,7 +112,16 @@ private:
     /// The first component attached after the one numbered `sequence` (0: the first one), or null;
     /// `index` carries the position between calls. Walks that call hooks go through this, so that
     /// a hook removing any component of this object neither skips nor repeats the others.
-    Component* ComponentAfter(std::uint64_t sequence, std::size_t& index) const;
+    Component* ComponentAfter(std::uint64_t sequence, std::size_t& index) const
+    {
+        // Nothing added or removed since the last call, the usual case: the one it returned is
+        // still at `index`, and the next is right after it.
+        if (index < m_Components.size() && m_Components[index]->m_Sequence == sequence)
+            return ++index < m_Components.size() ? m_Components[index].get() : nullptr;
+        return FindComponentAfter(sequence, index);
+    }
+    /// ComponentAfter when components came or went since its last call.
+    Component* FindComponentAfter(std::uint64_t sequence, std::size_t& index) const;
 
     World* m_World;
     std::string m_Name;
@@ -128,6 +140,7 @@ private:
     /// Empties the lookup cache (a component came or went).
     void ForgetLookups() const;
     int m_Layer = 0;
+    std::uint32_t m_HooksEverAttached = 0;
     bool m_ActiveSelf = true;
     bool m_DontDestroyOnLoad = false;
     bool m_BeingDestroyed = false;

@@ -419,11 +419,12 @@ void World::Step(double deltaTime)
 void World::RunFixedSteps(double scaledDeltaTime)
 {
     Clock& clock = m_Clock;
-    Phase(FramePhase::BeforeFixedSteps).Invoke();
     m_FixedAccumulator += scaledDeltaTime;
     int steps = 0;
     while (m_FixedAccumulator + TimeEpsilon >= clock.FixedDeltaTime && steps < MaxFixedStepsPerFrame)
     {
+        // Most frames have no fixed step; what gets the scene ready for one is not needed on those.
+        if (steps == 0) Phase(FramePhase::BeforeFixedSteps).Invoke();
         m_FixedAccumulator -= clock.FixedDeltaTime;
         ++steps;
         clock.InFixedStep = true;

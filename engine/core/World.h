@@ -21,7 +21,7 @@ enum class FramePhase
     Input,            ///< first thing in a frame: pointer, touches and keys sampled
     UiEvents,         ///< pointer events delivered to the UI, seeing this frame's input
     Callbacks,        ///< SDK callbacks delivered on the main thread
-    BeforeFixedSteps, ///< every frame, just before its fixed steps (if any)
+    BeforeFixedSteps, ///< just before a frame's first fixed step; not on frames without one
     Physics,          ///< after FixedUpdate, once per fixed step
     AfterFixedSteps,  ///< every frame, after its fixed steps and before Update
     Tweens,           ///< after Update and the routines

@@ -420,14 +420,18 @@ Collision ContactTracker::MakeCollision(const Contact& contact, bool forA)
 void ContactTracker::CollectReceivers(Collider& self, std::uint32_t hook)
 {
     m_Receivers.clear();
+    // Most colliders (a character's bones) have nobody listening on their object or their body's.
     const GameObject& object = self.GetGameObject();
-    for (const auto& component : object.Components())
-        if (component->Hooks() & hook) m_Receivers.emplace_back(component.get());
+    if (object.HooksEverAttached() & hook)
+        for (const auto& component : object.Components())
+            if (component->Hooks() & hook) m_Receivers.emplace_back(component.get());
     // Like the engines the game was designed on: a collider's body hears of its contacts too.
     const Rigidbody* body = self.m_Body;
     if (!body || &body->GetGameObject() == &object) return;
-    for (const auto& component : body->GetGameObject().Components())
-        if (component->Hooks() & hook) m_Receivers.emplace_back(component.get());
+    const GameObject& bodyObject = body->GetGameObject();
+    if (bodyObject.HooksEverAttached() & hook)
+        for (const auto& component : bodyObject.Components())
+            if (component->Hooks() & hook) m_Receivers.emplace_back(component.get());
 }
 
 void ContactTracker::Deliver(const Event& event, bool toA)
@@ -443,6 +447,7 @@ void ContactTracker::Deliver(const Event& event, bool toA)
     if (!live()) return;
     const bool collisionEvent = event.Kind == EventKind::CollisionEnter;
     CollectReceivers(*selfRef, collisionEvent ? HookCollision : HookTrigger);
+    if (m_Receivers.empty()) return;
     Collision collision;
     if (collisionEvent) collision = MakeCollision(m_Contacts[event.ContactIndex], toA);
     for (std::size_t r = 0; r < m_Receivers.size(); ++r)

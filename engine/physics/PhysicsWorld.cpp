@@ -126,6 +126,42 @@ std::vector<std::pair<int, int>>& DefaultIgnoredPairs()
 }
 } // namespace
 
+// Asked for every pair of bounds that meet in the broadphase, so kept where the filter can inline them.
+inline PhysicsWorld::ObjectInfo PhysicsWorld::Describe(const btCollisionObject& object)
+{
+    ObjectInfo info;
+    if (object.getUserIndex() == ContactTracker::ColliderObjectTag)
+    {
+        const auto* collider = static_cast<const Collider*>(object.getUserPointer());
+        info.Body = collider->m_Body;
+        info.Layer = collider->GetGameObject().Layer();
+        info.Trigger = collider->m_BuiltTrigger;
+        info.Dynamic = false;
+        info.Solid = !collider->m_BuiltTrigger;
+    }
+    else if (object.getUserIndex() == ContactTracker::BodyObjectTag)
+    {
+        const auto* body = static_cast<const Rigidbody*>(object.getUserPointer());
+        info.Body = body;
+        info.Layer = body->GetGameObject().Layer();
+        info.Dynamic = true;
+        info.Solid = !body->m_Solids.empty();
+    }
+    return info;
+}
+
+inline bool PhysicsWorld::Accepts(const btCollisionObject& a, const btCollisionObject& b) const
+{
+    const ObjectInfo x = Describe(a);
+    const ObjectInfo y = Describe(b);
+    if (!x.Body && !y.Body) return false;
+    if (x.Body == y.Body) return false;
+    if (!x.Trigger && !x.Solid) return false;
+    if (!y.Trigger && !y.Solid) return false;
+    if (!x.Trigger && !y.Trigger && !x.Dynamic && !y.Dynamic) return false;
+    return LayersCollide(x.Layer, y.Layer);
+}
+
 /// The pair rules, asked by Bullet's broadphase whenever two bounding boxes start to overlap.
 class PhysicsWorld::PairFilter final : public btOverlapFilterCallback
 {
@@ -488,20 +524,37 @@ void PhysicsWorld::ApplyProperties(Rigidbody& body)
 
 void PhysicsWorld::Flush()
 {
-    for (Collider* collider : m_Colliders)
-        if (collider->GetTransform().Parent() != collider->m_ParentSeen) m_AttachmentsDirty = true;
-    if (m_AttachmentsDirty) ResolveAttachments();
-
+    // One pass for both: working out attachments again leaves the shapes alone.
+    bool anyDirty = false;
     for (Collider* collider : m_Colliders)
     {
         const Transform& t = collider->GetTransform();
-        if (t.Version() == collider->m_ScaleVersion) continue;
-        collider->m_ScaleVersion = t.Version();
-        if (collider->m_Shape && !SameScale(t.LossyScale(), collider->m_BuiltScale))
+        if (t.Parent() != collider->m_ParentSeen) m_AttachmentsDirty = true;
+        if (t.Version() != collider->m_ScaleVersion)
         {
-            collider->m_ShapeDirty = true;
-            collider->m_Dirty = true;
+            collider->m_ScaleVersion = t.Version();
+            if (collider->m_Shape && !SameScale(t.LossyScale(), collider->m_BuiltScale))
+            {
+                collider->m_ShapeDirty = true;
+                collider->m_Dirty = true;
+            }
         }
+        anyDirty |= collider->m_Dirty;
+    }
+    if (m_AttachmentsDirty)
+    {
+        ResolveAttachments();
+        anyDirty = true;
+    }
+    for (const Rigidbody* body : m_Bodies)
+        anyDirty |= body->m_Dirty;
+    if (!anyDirty)
+    {
+        // Nothing to take apart or build, most steps: at most new properties to hand over.
+        for (Rigidbody* body : m_Bodies)
+            if (body->m_PropertiesDirty) ApplyProperties(*body);
+        SyncPoses();
+        return;
     }
     for (Collider* collider : m_Colliders)
     {
@@ -713,41 +766,6 @@ void PhysicsWorld::Step()
 // ---------------------------------------------------------------------------------------------
 // Pair rules, layers, queries
 
-PhysicsWorld::ObjectInfo PhysicsWorld::Describe(const btCollisionObject& object)
-{
-    ObjectInfo info;
-    if (object.getUserIndex() == ContactTracker::ColliderObjectTag)
-    {
-        const auto* collider = static_cast<const Collider*>(object.getUserPointer());
-        info.Body = collider->m_Body;
-        info.Layer = collider->GetGameObject().Layer();
-        info.Trigger = collider->m_BuiltTrigger;
-        info.Dynamic = false;
-        info.Solid = !collider->m_BuiltTrigger;
-    }
-    else if (object.getUserIndex() == ContactTracker::BodyObjectTag)
-    {
-        const auto* body = static_cast<const Rigidbody*>(object.getUserPointer());
-        info.Body = body;
-        info.Layer = body->GetGameObject().Layer();
-        info.Dynamic = true;
-        info.Solid = !body->m_Solids.empty();
-    }
-    return info;
-}
-
-bool PhysicsWorld::Accepts(const btCollisionObject& a, const btCollisionObject& b) const
-{
-    const ObjectInfo x = Describe(a);
-    const ObjectInfo y = Describe(b);
-    if (!x.Body && !y.Body) return false;
-    if (x.Body == y.Body) return false;
-    if (!x.Trigger && !x.Solid) return false;
-    if (!y.Trigger && !y.Solid) return false;
-    if (!x.Trigger && !y.Trigger && !x.Dynamic && !y.Dynamic) return false;
-    return LayersCollide(x.Layer, y.Layer);
-}
-
 void PhysicsWorld::SetDefaultIgnoredPairs(std::vector<std::pair<int, int>> pairs)
 {
     DefaultIgnoredPairs() = std::move(pairs);
@@ -957,12 +975,15 @@ void PhysicsWorld::ShowInterpolatedPoses()
     {
         if (!body->m_Interpolate || !body->m_HasPoses) continue;
         Transform& t = body->GetTransform();
-        if (t.Version() != body->m_SimulatedVersion)
+        const std::uint64_t version = t.Version();
+        // A frame without a fixed step restores nothing: a pose still as it was drawn last frame
+        // is the interpolation's own, not one set by hand.
+        if (version != body->m_SimulatedVersion && version != body->m_ShownVersion)
         {
             // Put somewhere by hand after the last step: shown there, and stepped on from there.
             body->m_FromPosition = body->m_ToPosition = t.Position();
             body->m_FromRotation = body->m_ToRotation = t.Rotation();
-            body->m_SimulatedVersion = t.Version();
+            body->m_SimulatedVersion = version;
         }
         if (body->m_FromPosition == body->m_ToPosition && body->m_FromRotation == body->m_ToRotation)
         {

@@ -115,7 +115,8 @@ private:
     void DriveKinematic(Rigidbody& body, float dt);
     void WriteBack();
     // Interpolated bodies (Rigidbody::Interpolate).
-    /// Before the frame's fixed steps: the simulated poses back on the Transforms.
+    /// Before a frame's fixed steps, on frames that have any: the simulated poses back on the
+    /// Transforms.
     void RestoreSimulatedPoses();
     /// After them: the poses interpolated at the frame's time.
     void ShowInterpolatedPoses();
