@@ -440,29 +440,51 @@ namespace
     if (channels & ScaleChannel) pose.Scale = WithRest(sum.Scale, sum.ScaleWeight, target.Rest.Scale);
 }
 
-void PoseMixer::Write()
+template <bool Alive> bool PoseMixer::WriteTargets()
 {
-    // Most frames destroy nothing: the bones are known alive without looking each one up.
-    const std::uint64_t destroyed = Object::DestroyedCount();
-    const bool alive = destroyed == m_AliveAt;
     bool lost = false;
+    const std::size_t count = m_Outputs.size();
+    const Output* outputs = m_Outputs.data();
+    const Sum* sums = m_Sums.data();
     Pose pose;
-    for (std::size_t i = 0; i < m_Outputs.size(); ++i)
+    for (std::size_t i = 0; i < count; ++i)
     {
-        const Output& output = m_Outputs[i];
-        Transform* node = alive ? output.Raw : output.Node.Get();
-        if (!node)
+        const Output& output = outputs[i];
+        Transform* node = Alive ? output.Raw : output.Node.Get();
+        if (!Alive && !node)
         {
-            m_LostTargets = lost = true;
+            lost = true;
             continue;
+        }
+        // Most bones only turn: what Compose and SetLocalPose do for them, without the detours.
+        if (output.Channels == RotationChannel && sums[i].RotationWeight >= 1.0f)
+        {
+            const glm::vec4& q = sums[i].Rotation;
+            if (glm::dot(q, q) > 1e-16f)
+            {
+                node->SetNormalizedLocalRotation(glm::normalize(glm::quat(q.w, q.x, q.y, q.z)));
+                continue;
+            }
         }
         Compose(i, pose);
         node->SetLocalPose(output.Channels & PositionChannel ? &pose.Position : nullptr,
                            output.Channels & RotationChannel ? &pose.Rotation : nullptr,
                            output.Channels & ScaleChannel ? &pose.Scale : nullptr);
     }
+    return !lost;
+}
+
+void PoseMixer::Write()
+{
+    // Most frames destroy nothing: the bones are known alive without looking each one up.
+    const std::uint64_t destroyed = Object::DestroyedCount();
+    if (destroyed == m_AliveAt)
+        WriteTargets<true>();
+    else if (WriteTargets<false>())
+        m_AliveAt = destroyed;
+    else
+        m_LostTargets = true;
     m_Written = true;
-    if (!lost) m_AliveAt = destroyed;
 }
 
 void PoseMixer::Freeze()

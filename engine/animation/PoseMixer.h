@@ -148,6 +148,8 @@ private:
     /// the target has (the others are left as they are).
     void Compose(std::size_t i, Pose& pose) const;
     void Accumulate(Sum& sum, const Pose& pose, std::uint8_t channels, float weight) const;
+    /// Write's loop; false when a target was found destroyed.
+    template <bool Alive> bool WriteTargets();
 
     std::vector<Target> m_Targets;
     /// Parallel to m_Targets.
