@@ -459,12 +459,35 @@ template <bool Alive> bool PoseMixer::WriteTargets()
         // Most bones only turn: what Compose and SetLocalPose do for them, without the detours.
         if (output.Channels == RotationChannel && sums[i].RotationWeight >= 1.0f)
         {
+#if defined(__SSE2__)
+            // Compose's test of the sum (glm::dot of a vec4, (xx + yy) + (zz + ww)) and
+            // glm::normalize (the quaternion's dot, (ww + xx) + (yy + zz), its square root, one
+            // over it, times each part) operation for operation. A sum past the test has a
+            // length above zero, so normalize's test of it always passes.
+            const __m128 q = Load(sums[i].Rotation);
+            const __m128 squares = _mm_mul_ps(q, q);
+            const __m128 pairs =
+                _mm_add_ps(squares, _mm_shuffle_ps(squares, squares, _MM_SHUFFLE(2, 3, 0, 1)));
+            if (_mm_comigt_ss(_mm_add_ss(pairs, _mm_movehl_ps(pairs, pairs)), _mm_set_ss(1e-16f)))
+            {
+                const __m128 ends =
+                    _mm_add_ps(squares, _mm_shuffle_ps(squares, squares, _MM_SHUFFLE(0, 1, 2, 3)));
+                const __m128 length =
+                    _mm_sqrt_ss(_mm_add_ss(ends, _mm_shuffle_ps(ends, ends, _MM_SHUFFLE(1, 1, 1, 1))));
+                const __m128 inverse = _mm_div_ss(_mm_set_ss(1.0f), length);
+                glm::quat unit;
+                _mm_storeu_ps(&unit.x, _mm_mul_ps(q, _mm_shuffle_ps(inverse, inverse, 0)));
+                node->SetNormalizedLocalRotation(unit);
+                continue;
+            }
+#else
             const glm::vec4& q = sums[i].Rotation;
             if (glm::dot(q, q) > 1e-16f)
             {
                 node->SetNormalizedLocalRotation(glm::normalize(glm::quat(q.w, q.x, q.y, q.z)));
                 continue;
             }
+#endif
         }
         Compose(i, pose);
         node->SetLocalPose(output.Channels & PositionChannel ? &pose.Position : nullptr,
