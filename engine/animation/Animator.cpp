@@ -482,9 +482,10 @@ bool Animator::ConditionsHold(const AnimatorController::Transition& transition) 
 {
     for (const AnimatorController::Condition& condition : transition.Conditions)
     {
-        const ParameterSlot& p = m_Parameters[static_cast<std::size_t>(condition.ParameterIndex)];
-        const float v = p.Kind == Kind::Int ? std::round(p.Value) : p.Value;
-        const float threshold = p.Kind == Kind::Int ? std::round(condition.Threshold) : condition.Threshold;
+        // An Int parameter holds whole numbers only (its default must be one, SetInteger stores
+        // one), which rounding leaves as they are.
+        const float v = m_Parameters[static_cast<std::size_t>(condition.ParameterIndex)].Value;
+        const float threshold = condition.Compared;
         bool holds = false;
         switch (condition.Mode)
         {
