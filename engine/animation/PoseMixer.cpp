@@ -3,6 +3,8 @@
 #include "engine/animation/Avatar.h"
 #include "engine/core/Transform.h"
 #include <cstddef>
+#include <cstring>
+#include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -223,8 +225,9 @@ void PoseMixer::Bind(Transform& root, const std::vector<const AnimationClip*>& c
 
 void PoseMixer::Begin()
 {
-    for (Sum& sum : m_Sums)
-        sum = Sum();
+    // An empty sum is all zeros (+0.0f is all zero bits): one fill rather than one per target.
+    static_assert(std::is_trivially_copyable_v<Sum>);
+    std::memset(static_cast<void*>(m_Sums.data()), 0, m_Sums.size() * sizeof(Sum));
 }
 
 void PoseMixer::Accumulate(Sum& sum, const Pose& pose, std::uint8_t channels, float weight) const
@@ -341,9 +344,10 @@ void PoseMixer::SamplePacked(const Slot& slot, float time, float weight)
         const glm::vec3 b = vec3At(to + offset);
         return detail::Interpolate(a, b, span.Fraction);
     };
+    Sum* sums = m_Sums.data();
     for (const PackedCurve& curve : slot.Packed)
     {
-        Sum& sum = m_Sums[curve.Target];
+        Sum& sum = sums[curve.Target];
         const AnimationClip::KeyFrames::Offsets& at = curve.Offsets;
         if (at.Position >= 0)
         {
@@ -376,7 +380,7 @@ void PoseMixer::SamplePacked(const Slot& slot, float time, float weight)
     }
     for (const Slot::Turn& turn : slot.Turns)
     {
-        Sum& sum = m_Sums[turn.Target];
+        Sum& sum = sums[turn.Target];
         AddTurn(sum.Rotation, sum.RotationWeight, from + turn.Offset, to + turn.Offset, span.Fraction,
                 turn.RestRotation, weight);
         sum.RotationWeight += weight;

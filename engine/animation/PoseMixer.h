@@ -83,13 +83,15 @@ private:
         std::uint8_t Channels = 0;
     };
 
-    struct Sum
+    /// A power of two in size, the rotation and its weight first: sampling a turn reaches a
+    /// target's sum with a shift, and in one cache line.
+    struct alignas(64) Sum
     {
-        glm::vec3 Position{0.0f};
         glm::vec4 Rotation{0.0f};
-        glm::vec3 Scale{0.0f};
-        float PositionWeight = 0.0f;
         float RotationWeight = 0.0f;
+        glm::vec3 Position{0.0f};
+        float PositionWeight = 0.0f;
+        glm::vec3 Scale{0.0f};
         float ScaleWeight = 0.0f;
     };
 
