@@ -10,6 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/Reflect.h"
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace engine
@@ -412,11 +413,19 @@ void Animator::UpdateWeights(Layer& layer)
     if (children.empty()) return;
     const auto parameter = [&](int index)
     { return index >= 0 ? m_Parameters[static_cast<std::size_t>(index)].Value : 0.0f; };
+    const float x = motion.Blend == AnimatorController::BlendKind::Clip ? 0.0f : parameter(motion.ParameterX);
+    const float y =
+        motion.Blend == AnimatorController::BlendKind::Blend2D ? parameter(motion.ParameterY) : 0.0f;
+    const std::uint32_t xBits = std::bit_cast<std::uint32_t>(x);
+    const std::uint32_t yBits = std::bit_cast<std::uint32_t>(y);
+    if (layer.WeighedState == layer.State && layer.WeighedX == xBits && layer.WeighedY == yBits) return;
+    layer.WeighedState = layer.State;
+    layer.WeighedX = xBits;
+    layer.WeighedY = yBits;
     if (motion.Blend == AnimatorController::BlendKind::Blend1D)
-        Weights1D(children, parameter(motion.ParameterX), layer.Weights);
+        Weights1D(children, x, layer.Weights);
     else if (motion.Blend == AnimatorController::BlendKind::Blend2D)
-        Weights2D(motion, glm::vec2(parameter(motion.ParameterX), parameter(motion.ParameterY)),
-                  layer.Weights);
+        Weights2D(motion, glm::vec2(x, y), layer.Weights);
     else
         layer.Weights[0] = 1.0f;
     float length = 0.0f;
