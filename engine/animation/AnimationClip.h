@@ -155,6 +155,10 @@ public:
         /// Floats in one key's run; key k's run starts at k * Stride.
         std::size_t Stride = 0;
         std::vector<float> Values;
+        /// Beside key k's run, for every key but the last: key k + 1's run with each rotation
+        /// turned into the hemisphere of key k's (negated where their dot is below zero, as
+        /// blending between the two would), so that sampling a span takes it as it is.
+        std::vector<float> Next;
         /// Per curve, in the order of Curves().
         std::vector<Offsets> Curves;
     };

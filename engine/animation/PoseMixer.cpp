@@ -54,23 +54,22 @@ __m128 NegatedBelowZero(__m128 v, __m128 dot)
 }
 #endif
 /// Adds to `sum` (holding `sumWeight` so far) the rotation `fraction` of the way between keys `a`
-/// and `b` (x, y, z, w), blended as Sample<true> blends a linear rotation track. Inlined: it is
-/// the inner loop of sampling.
+/// and `b` (x, y, z, w; `b` already in the hemisphere of `a`, as KeyFrames::Next holds it),
+/// blended as Sample<true> blends a linear rotation track. Inlined: it is the inner loop of
+/// sampling.
 [[gnu::always_inline]] inline void AddTurn(glm::vec4& sum, float sumWeight, const float* a, const float* b,
                                            float fraction, const glm::quat& rest, float weight)
 {
 #if defined(__SSE2__)
     const __m128 from = _mm_loadu_ps(a);
-    const __m128 next = _mm_loadu_ps(b);
-    const __m128 to = NegatedBelowZero(next, Dot(from, next));
+    const __m128 to = _mm_loadu_ps(b);
     __m128 q = _mm_add_ps(from, _mm_mul_ps(_mm_sub_ps(to, from), _mm_set1_ps(fraction)));
     const __m128 reference = sumWeight > 0.0f ? Load(sum) : Load(rest);
     q = NegatedBelowZero(q, Dot(reference, q));
     _mm_storeu_ps(&sum.x, _mm_add_ps(Load(sum), _mm_mul_ps(q, _mm_set1_ps(weight))));
 #else
     const glm::vec4 from(a[0], a[1], a[2], a[3]);
-    glm::vec4 to(b[0], b[1], b[2], b[3]);
-    if (glm::dot(from, to) < 0.0f) to = -to;
+    const glm::vec4 to(b[0], b[1], b[2], b[3]);
     glm::vec4 q = from + (to - from) * fraction;
     const glm::vec4 reference = sumWeight > 0.0f ? sum : AsVector(rest);
     if (glm::dot(reference, q) < 0.0f) q = -q;
@@ -334,6 +333,7 @@ void PoseMixer::SamplePacked(const Slot& slot, float time, float weight)
     const KeySpan span = frames.Times->Locate(time);
     const float* from = frames.Values.data() + span.Index * frames.Stride;
     const float* to = from + frames.Stride;
+    const float* turnedTo = frames.Next.data() + span.Index * frames.Stride;
     // Where a held (step) track stands: the later key once the span is over.
     const float* held = span.Fraction >= 1.0f ? to : from;
     const auto vec3At = [](const float* at) { return glm::vec3(at[0], at[1], at[2]); };
@@ -359,8 +359,8 @@ void PoseMixer::SamplePacked(const Slot& slot, float time, float weight)
         if (at.Rotation >= 0)
         {
             if (!curve.RotationStep)
-                AddTurn(sum.Rotation, sum.RotationWeight, from + at.Rotation, to + at.Rotation, span.Fraction,
-                        curve.RestRotation, weight);
+                AddTurn(sum.Rotation, sum.RotationWeight, from + at.Rotation, turnedTo + at.Rotation,
+                        span.Fraction, curve.RestRotation, weight);
             else
             {
                 const float* k = held + at.Rotation;
@@ -381,7 +381,7 @@ void PoseMixer::SamplePacked(const Slot& slot, float time, float weight)
     for (const Slot::Turn& turn : slot.Turns)
     {
         Sum& sum = sums[turn.Target];
-        AddTurn(sum.Rotation, sum.RotationWeight, from + turn.Offset, to + turn.Offset, span.Fraction,
+        AddTurn(sum.Rotation, sum.RotationWeight, from + turn.Offset, turnedTo + turn.Offset, span.Fraction,
                 turn.RestRotation, weight);
         sum.RotationWeight += weight;
     }
