@@ -51,9 +51,8 @@ AnimationClip::Displacement AnimationClip::Displacement::Then(const Displacement
     return {Position + Rotation * next.Position, glm::normalize(Rotation * next.Rotation)};
 }
 
-float AnimationClip::Length() const
+float AnimationClip::LastMoment() const
 {
-    if (m_Length >= 0.0f) return m_Length;
     float end = std::max(m_RootPosition.EndTime(), m_RootRotation.EndTime());
     for (const Curve& curve : m_Curves)
         end = std::max({end, curve.Position.EndTime(), curve.Rotation.EndTime(), curve.Scale.EndTime()});

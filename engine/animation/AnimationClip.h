@@ -167,8 +167,9 @@ public:
     /// change), or null when the tracks' key times differ or a track has fewer than two keys.
     const KeyFrames* Frames() const;
 
-    /// Seconds; defaults to the last key or event when never set.
-    float Length() const;
+    /// Seconds; defaults to the last key or event when never set. Inline: asked for many times
+    /// a frame for every clip playing.
+    float Length() const { return m_Length >= 0.0f ? m_Length : LastMoment(); }
     void SetLength(float seconds) { m_Length = seconds; }
     bool IsLooping() const { return m_Loop; }
     void SetLooping(bool loop) { m_Loop = loop; }
@@ -221,6 +222,9 @@ private:
         }
     };
     mutable FramesCache m_Frames;
+
+    /// The last key or event.
+    float LastMoment() const;
 };
 
 } // namespace engine
