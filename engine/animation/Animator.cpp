@@ -262,6 +262,12 @@ Animator::ParameterSlot* Animator::WritableParameter(int id, Kind kind)
     const int index = FindParameter(id);
     ParameterSlot* slot = index >= 0 ? &m_Parameters[static_cast<std::size_t>(index)] : nullptr;
     if (slot && slot->Kind == kind) return slot;
+    WarnOfParameter(id, kind);
+    return nullptr;
+}
+
+void Animator::WarnOfParameter(int id, Kind kind)
+{
     if (!m_WarnedParameter && m_Controller)
     {
         // Once per animator: a game loop writing a missing parameter would flood the log.
@@ -273,7 +279,6 @@ Animator::ParameterSlot* Animator::WritableParameter(int id, Kind kind)
                                           : "Bool") +
                      " parameter with id " + std::to_string(id));
     }
-    return nullptr;
 }
 
 void Animator::SetFloat(int id, float value)

@@ -136,6 +136,8 @@ private:
     void ResetMachine();
     int FindParameter(int id) const;
     ParameterSlot* WritableParameter(int id, AnimatorController::ParameterKind kind);
+    /// Out of the way of the setters, which game code calls every frame.
+    [[gnu::cold, gnu::noinline]] void WarnOfParameter(int id, AnimatorController::ParameterKind kind);
 
     void UpdateWeights(Layer& layer);
     void Advance(Layer& layer, float deltaTime);
