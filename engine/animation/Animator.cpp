@@ -453,9 +453,12 @@ void Animator::QueueEvents(const Layer& layer)
     if (layer.State < 0 || layer.Time < layer.Previous || !m_System) return;
     const auto& children = m_Controller->States()[static_cast<std::size_t>(layer.State)].Motion.Children;
     GameObject& target = GetGameObject();
-    for (std::size_t i = 0; i < children.size(); ++i)
+    // Counted once: the calls below could, for all the compiler knows, change the list.
+    const std::size_t count = children.size();
+    const float* weights = layer.Weights.data();
+    for (std::size_t i = 0; i < count; ++i)
     {
-        if (layer.Weights[i] < MinWeight) continue;
+        if (weights[i] < MinWeight) continue;
         const AnimationClip& clip = *children[i].Clip;
         const float length = clip.Length();
         ClipPlayback::ForEachEvent(clip, layer.Previous * length, layer.Time * length, layer.Fresh,
@@ -591,9 +594,11 @@ void Animator::SampleLayer(const Layer& layer, float weight)
 {
     if (layer.State < 0 || weight < MinWeight) return;
     const auto& children = m_Controller->States()[static_cast<std::size_t>(layer.State)].Motion.Children;
-    for (std::size_t i = 0; i < children.size(); ++i)
+    const std::size_t count = children.size();
+    const float* weights = layer.Weights.data();
+    for (std::size_t i = 0; i < count; ++i)
     {
-        const float w = layer.Weights[i] * weight;
+        const float w = weights[i] * weight;
         if (w < MinWeight) continue;
         const AnimationClip& clip = *children[i].Clip;
         m_Mixer.AddClip(static_cast<std::size_t>(children[i].ClipIndex),
