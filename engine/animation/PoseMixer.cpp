@@ -226,7 +226,8 @@ void PoseMixer::Begin()
 {
     // An empty sum is all zeros (+0.0f is all zero bits): one fill rather than one per target.
     static_assert(std::is_trivially_copyable_v<Sum>);
-    std::memset(static_cast<void*>(m_Sums.data()), 0, m_Sums.size() * sizeof(Sum));
+    // (Not with nothing bound: an empty vector's data may be null, which memset may not be given.)
+    if (!m_Sums.empty()) std::memset(static_cast<void*>(m_Sums.data()), 0, m_Sums.size() * sizeof(Sum));
 }
 
 void PoseMixer::Accumulate(Sum& sum, const Pose& pose, std::uint8_t channels, float weight) const
