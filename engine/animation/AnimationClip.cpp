@@ -51,9 +51,8 @@ AnimationClip::Displacement AnimationClip::Displacement::Then(const Displacement
     return {Position + Rotation * next.Position, glm::normalize(Rotation * next.Rotation)};
 }
 
-float AnimationClip::Length() const
+float AnimationClip::LastMoment() const
 {
-    if (m_Length >= 0.0f) return m_Length;
     float end = std::max(m_RootPosition.EndTime(), m_RootRotation.EndTime());
     for (const Curve& curve : m_Curves)
         end = std::max({end, curve.Position.EndTime(), curve.Rotation.EndTime(), curve.Scale.EndTime()});
@@ -141,6 +140,19 @@ const AnimationClip::KeyFrames* AnimationClip::Frames() const
                 for (int i = 0; i < 3; ++i)
                     run[offsets.Scale + i] = v[i];
             }
+        }
+    }
+    frames->Next.assign(frames->Values.begin() + static_cast<std::ptrdiff_t>(stride), frames->Values.end());
+    for (const KeyFrames::Offsets& offsets : frames->Curves)
+    {
+        if (offsets.Rotation < 0) continue;
+        for (std::size_t k = 0; k + 1 < keys; ++k)
+        {
+            const float* a = frames->Values.data() + k * stride + offsets.Rotation;
+            float* b = frames->Next.data() + k * stride + offsets.Rotation;
+            if (glm::dot(glm::vec4(a[0], a[1], a[2], a[3]), glm::vec4(b[0], b[1], b[2], b[3])) < 0.0f)
+                for (int i = 0; i < 4; ++i)
+                    b[i] = -b[i];
         }
     }
     frames->Times = times;

@@ -155,6 +155,10 @@ public:
         /// Floats in one key's run; key k's run starts at k * Stride.
         std::size_t Stride = 0;
         std::vector<float> Values;
+        /// Beside key k's run, for every key but the last: key k + 1's run with each rotation
+        /// turned into the hemisphere of key k's (negated where their dot is below zero, as
+        /// blending between the two would), so that sampling a span takes it as it is.
+        std::vector<float> Next;
         /// Per curve, in the order of Curves().
         std::vector<Offsets> Curves;
     };
@@ -163,8 +167,9 @@ public:
     /// change), or null when the tracks' key times differ or a track has fewer than two keys.
     const KeyFrames* Frames() const;
 
-    /// Seconds; defaults to the last key or event when never set.
-    float Length() const;
+    /// Seconds; defaults to the last key or event when never set. Inline: asked for many times
+    /// a frame for every clip playing.
+    float Length() const { return m_Length >= 0.0f ? m_Length : LastMoment(); }
     void SetLength(float seconds) { m_Length = seconds; }
     bool IsLooping() const { return m_Loop; }
     void SetLooping(bool loop) { m_Loop = loop; }
@@ -217,6 +222,9 @@ private:
         }
     };
     mutable FramesCache m_Frames;
+
+    /// The last key or event.
+    float LastMoment() const;
 };
 
 } // namespace engine

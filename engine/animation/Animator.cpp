@@ -10,6 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/Reflect.h"
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace engine
@@ -261,6 +262,12 @@ Animator::ParameterSlot* Animator::WritableParameter(int id, Kind kind)
     const int index = FindParameter(id);
     ParameterSlot* slot = index >= 0 ? &m_Parameters[static_cast<std::size_t>(index)] : nullptr;
     if (slot && slot->Kind == kind) return slot;
+    WarnOfParameter(id, kind);
+    return nullptr;
+}
+
+void Animator::WarnOfParameter(int id, Kind kind)
+{
     if (!m_WarnedParameter && m_Controller)
     {
         // Once per animator: a game loop writing a missing parameter would flood the log.
@@ -272,7 +279,6 @@ Animator::ParameterSlot* Animator::WritableParameter(int id, Kind kind)
                                           : "Bool") +
                      " parameter with id " + std::to_string(id));
     }
-    return nullptr;
 }
 
 void Animator::SetFloat(int id, float value)
@@ -412,11 +418,19 @@ void Animator::UpdateWeights(Layer& layer)
     if (children.empty()) return;
     const auto parameter = [&](int index)
     { return index >= 0 ? m_Parameters[static_cast<std::size_t>(index)].Value : 0.0f; };
+    const float x = motion.Blend == AnimatorController::BlendKind::Clip ? 0.0f : parameter(motion.ParameterX);
+    const float y =
+        motion.Blend == AnimatorController::BlendKind::Blend2D ? parameter(motion.ParameterY) : 0.0f;
+    const std::uint32_t xBits = std::bit_cast<std::uint32_t>(x);
+    const std::uint32_t yBits = std::bit_cast<std::uint32_t>(y);
+    if (layer.WeighedState == layer.State && layer.WeighedX == xBits && layer.WeighedY == yBits) return;
+    layer.WeighedState = layer.State;
+    layer.WeighedX = xBits;
+    layer.WeighedY = yBits;
     if (motion.Blend == AnimatorController::BlendKind::Blend1D)
-        Weights1D(children, parameter(motion.ParameterX), layer.Weights);
+        Weights1D(children, x, layer.Weights);
     else if (motion.Blend == AnimatorController::BlendKind::Blend2D)
-        Weights2D(motion, glm::vec2(parameter(motion.ParameterX), parameter(motion.ParameterY)),
-                  layer.Weights);
+        Weights2D(motion, glm::vec2(x, y), layer.Weights);
     else
         layer.Weights[0] = 1.0f;
     float length = 0.0f;
@@ -439,9 +453,12 @@ void Animator::QueueEvents(const Layer& layer)
     if (layer.State < 0 || layer.Time < layer.Previous || !m_System) return;
     const auto& children = m_Controller->States()[static_cast<std::size_t>(layer.State)].Motion.Children;
     GameObject& target = GetGameObject();
-    for (std::size_t i = 0; i < children.size(); ++i)
+    // Counted once: the calls below could, for all the compiler knows, change the list.
+    const std::size_t count = children.size();
+    const float* weights = layer.Weights.data();
+    for (std::size_t i = 0; i < count; ++i)
     {
-        if (layer.Weights[i] < MinWeight) continue;
+        if (weights[i] < MinWeight) continue;
         const AnimationClip& clip = *children[i].Clip;
         const float length = clip.Length();
         ClipPlayback::ForEachEvent(clip, layer.Previous * length, layer.Time * length, layer.Fresh,
@@ -482,9 +499,10 @@ bool Animator::ConditionsHold(const AnimatorController::Transition& transition) 
 {
     for (const AnimatorController::Condition& condition : transition.Conditions)
     {
-        const ParameterSlot& p = m_Parameters[static_cast<std::size_t>(condition.ParameterIndex)];
-        const float v = p.Kind == Kind::Int ? std::round(p.Value) : p.Value;
-        const float threshold = p.Kind == Kind::Int ? std::round(condition.Threshold) : condition.Threshold;
+        // An Int parameter holds whole numbers only (its default must be one, SetInteger stores
+        // one), which rounding leaves as they are.
+        const float v = m_Parameters[static_cast<std::size_t>(condition.ParameterIndex)].Value;
+        const float threshold = condition.Compared;
         bool holds = false;
         switch (condition.Mode)
         {
@@ -576,9 +594,11 @@ void Animator::SampleLayer(const Layer& layer, float weight)
 {
     if (layer.State < 0 || weight < MinWeight) return;
     const auto& children = m_Controller->States()[static_cast<std::size_t>(layer.State)].Motion.Children;
-    for (std::size_t i = 0; i < children.size(); ++i)
+    const std::size_t count = children.size();
+    const float* weights = layer.Weights.data();
+    for (std::size_t i = 0; i < count; ++i)
     {
-        const float w = layer.Weights[i] * weight;
+        const float w = weights[i] * weight;
         if (w < MinWeight) continue;
         const AnimationClip& clip = *children[i].Clip;
         m_Mixer.AddClip(static_cast<std::size_t>(children[i].ClipIndex),

@@ -116,6 +116,11 @@ private:
         bool Fresh = true;     ///< not advanced since it was entered: events at its start are due
         float Length = 0.0f;   ///< seconds per pass at the current blend, before speeds
         std::vector<float> Weights;
+        /// The state and the bits of the blend parameters Weights and Length were worked out
+        /// for: both depend on nothing else, and most frames leave them as they were.
+        int WeighedState = -1;
+        std::uint32_t WeighedX = 0;
+        std::uint32_t WeighedY = 0;
     };
 
     struct ParameterSlot
@@ -131,6 +136,8 @@ private:
     void ResetMachine();
     int FindParameter(int id) const;
     ParameterSlot* WritableParameter(int id, AnimatorController::ParameterKind kind);
+    /// Out of the way of the setters, which game code calls every frame.
+    [[gnu::cold, gnu::noinline]] void WarnOfParameter(int id, AnimatorController::ParameterKind kind);
 
     void UpdateWeights(Layer& layer);
     void Advance(Layer& layer, float deltaTime);

@@ -339,8 +339,10 @@ void AnimatorController::CompileTransitions(std::vector<Transition>& list, const
                          "no parameter named '" + condition.Parameter + "'");
                 continue;
             }
-            const bool isBool =
-                m_Parameters[static_cast<std::size_t>(condition.ParameterIndex)].Kind == ParameterKind::Bool;
+            const ParameterKind kind = m_Parameters[static_cast<std::size_t>(condition.ParameterIndex)].Kind;
+            condition.Compared =
+                kind == ParameterKind::Int ? std::round(condition.Threshold) : condition.Threshold;
+            const bool isBool = kind == ParameterKind::Bool;
             const bool boolMode =
                 condition.Mode == ConditionMode::If || condition.Mode == ConditionMode::IfNot;
             if (isBool != boolMode)

@@ -70,6 +70,9 @@ public:
         float Threshold = 0.0f;
         /// Index into Parameters(), set by Compile.
         int ParameterIndex = -1;
+        /// The threshold as the parameter is compared with it, set by Compile: rounded to a
+        /// whole number for an Int parameter.
+        float Compared = 0.0f;
         static void Reflect(TypeBuilder<Condition>& t);
     };
 

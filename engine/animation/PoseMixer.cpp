@@ -3,6 +3,8 @@
 #include "engine/animation/Avatar.h"
 #include "engine/core/Transform.h"
 #include <cstddef>
+#include <cstring>
+#include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -52,23 +54,22 @@ __m128 NegatedBelowZero(__m128 v, __m128 dot)
 }
 #endif
 /// Adds to `sum` (holding `sumWeight` so far) the rotation `fraction` of the way between keys `a`
-/// and `b` (x, y, z, w), blended as Sample<true> blends a linear rotation track. Inlined: it is
-/// the inner loop of sampling.
+/// and `b` (x, y, z, w; `b` already in the hemisphere of `a`, as KeyFrames::Next holds it),
+/// blended as Sample<true> blends a linear rotation track. Inlined: it is the inner loop of
+/// sampling.
 [[gnu::always_inline]] inline void AddTurn(glm::vec4& sum, float sumWeight, const float* a, const float* b,
                                            float fraction, const glm::quat& rest, float weight)
 {
 #if defined(__SSE2__)
     const __m128 from = _mm_loadu_ps(a);
-    const __m128 next = _mm_loadu_ps(b);
-    const __m128 to = NegatedBelowZero(next, Dot(from, next));
+    const __m128 to = _mm_loadu_ps(b);
     __m128 q = _mm_add_ps(from, _mm_mul_ps(_mm_sub_ps(to, from), _mm_set1_ps(fraction)));
     const __m128 reference = sumWeight > 0.0f ? Load(sum) : Load(rest);
     q = NegatedBelowZero(q, Dot(reference, q));
     _mm_storeu_ps(&sum.x, _mm_add_ps(Load(sum), _mm_mul_ps(q, _mm_set1_ps(weight))));
 #else
     const glm::vec4 from(a[0], a[1], a[2], a[3]);
-    glm::vec4 to(b[0], b[1], b[2], b[3]);
-    if (glm::dot(from, to) < 0.0f) to = -to;
+    const glm::vec4 to(b[0], b[1], b[2], b[3]);
     glm::vec4 q = from + (to - from) * fraction;
     const glm::vec4 reference = sumWeight > 0.0f ? sum : AsVector(rest);
     if (glm::dot(reference, q) < 0.0f) q = -q;
@@ -223,8 +224,10 @@ void PoseMixer::Bind(Transform& root, const std::vector<const AnimationClip*>& c
 
 void PoseMixer::Begin()
 {
-    for (Sum& sum : m_Sums)
-        sum = Sum();
+    // An empty sum is all zeros (+0.0f is all zero bits): one fill rather than one per target.
+    static_assert(std::is_trivially_copyable_v<Sum>);
+    // (Not with nothing bound: an empty vector's data may be null, which memset may not be given.)
+    if (!m_Sums.empty()) std::memset(static_cast<void*>(m_Sums.data()), 0, m_Sums.size() * sizeof(Sum));
 }
 
 void PoseMixer::Accumulate(Sum& sum, const Pose& pose, std::uint8_t channels, float weight) const
@@ -331,6 +334,7 @@ void PoseMixer::SamplePacked(const Slot& slot, float time, float weight)
     const KeySpan span = frames.Times->Locate(time);
     const float* from = frames.Values.data() + span.Index * frames.Stride;
     const float* to = from + frames.Stride;
+    const float* turnedTo = frames.Next.data() + span.Index * frames.Stride;
     // Where a held (step) track stands: the later key once the span is over.
     const float* held = span.Fraction >= 1.0f ? to : from;
     const auto vec3At = [](const float* at) { return glm::vec3(at[0], at[1], at[2]); };
@@ -341,9 +345,10 @@ void PoseMixer::SamplePacked(const Slot& slot, float time, float weight)
         const glm::vec3 b = vec3At(to + offset);
         return detail::Interpolate(a, b, span.Fraction);
     };
+    Sum* sums = m_Sums.data();
     for (const PackedCurve& curve : slot.Packed)
     {
-        Sum& sum = m_Sums[curve.Target];
+        Sum& sum = sums[curve.Target];
         const AnimationClip::KeyFrames::Offsets& at = curve.Offsets;
         if (at.Position >= 0)
         {
@@ -355,8 +360,8 @@ void PoseMixer::SamplePacked(const Slot& slot, float time, float weight)
         if (at.Rotation >= 0)
         {
             if (!curve.RotationStep)
-                AddTurn(sum.Rotation, sum.RotationWeight, from + at.Rotation, to + at.Rotation, span.Fraction,
-                        curve.RestRotation, weight);
+                AddTurn(sum.Rotation, sum.RotationWeight, from + at.Rotation, turnedTo + at.Rotation,
+                        span.Fraction, curve.RestRotation, weight);
             else
             {
                 const float* k = held + at.Rotation;
@@ -376,8 +381,8 @@ void PoseMixer::SamplePacked(const Slot& slot, float time, float weight)
     }
     for (const Slot::Turn& turn : slot.Turns)
     {
-        Sum& sum = m_Sums[turn.Target];
-        AddTurn(sum.Rotation, sum.RotationWeight, from + turn.Offset, to + turn.Offset, span.Fraction,
+        Sum& sum = sums[turn.Target];
+        AddTurn(sum.Rotation, sum.RotationWeight, from + turn.Offset, turnedTo + turn.Offset, span.Fraction,
                 turn.RestRotation, weight);
         sum.RotationWeight += weight;
     }
@@ -440,29 +445,74 @@ namespace
     if (channels & ScaleChannel) pose.Scale = WithRest(sum.Scale, sum.ScaleWeight, target.Rest.Scale);
 }
 
-void PoseMixer::Write()
+template <bool Alive> bool PoseMixer::WriteTargets()
 {
-    // Most frames destroy nothing: the bones are known alive without looking each one up.
-    const std::uint64_t destroyed = Object::DestroyedCount();
-    const bool alive = destroyed == m_AliveAt;
     bool lost = false;
+    const std::size_t count = m_Outputs.size();
+    const Output* outputs = m_Outputs.data();
+    const Sum* sums = m_Sums.data();
     Pose pose;
-    for (std::size_t i = 0; i < m_Outputs.size(); ++i)
+    for (std::size_t i = 0; i < count; ++i)
     {
-        const Output& output = m_Outputs[i];
-        Transform* node = alive ? output.Raw : output.Node.Get();
-        if (!node)
+        const Output& output = outputs[i];
+        Transform* node = Alive ? output.Raw : output.Node.Get();
+        if (!Alive && !node)
         {
-            m_LostTargets = lost = true;
+            lost = true;
             continue;
+        }
+        // Most bones only turn: what Compose and SetLocalPose do for them, without the detours.
+        if (output.Channels == RotationChannel && sums[i].RotationWeight >= 1.0f)
+        {
+#if defined(__SSE2__)
+            // Compose's test of the sum (glm::dot of a vec4, (xx + yy) + (zz + ww)) and
+            // glm::normalize (the quaternion's dot, (ww + xx) + (yy + zz), its square root, one
+            // over it, times each part) operation for operation. A sum past the test has a
+            // length above zero, so normalize's test of it always passes.
+            const __m128 q = Load(sums[i].Rotation);
+            const __m128 squares = _mm_mul_ps(q, q);
+            const __m128 pairs =
+                _mm_add_ps(squares, _mm_shuffle_ps(squares, squares, _MM_SHUFFLE(2, 3, 0, 1)));
+            if (_mm_comigt_ss(_mm_add_ss(pairs, _mm_movehl_ps(pairs, pairs)), _mm_set_ss(1e-16f)))
+            {
+                const __m128 ends =
+                    _mm_add_ps(squares, _mm_shuffle_ps(squares, squares, _MM_SHUFFLE(0, 1, 2, 3)));
+                const __m128 length =
+                    _mm_sqrt_ss(_mm_add_ss(ends, _mm_shuffle_ps(ends, ends, _MM_SHUFFLE(1, 1, 1, 1))));
+                const __m128 inverse = _mm_div_ss(_mm_set_ss(1.0f), length);
+                glm::quat unit;
+                _mm_storeu_ps(&unit.x, _mm_mul_ps(q, _mm_shuffle_ps(inverse, inverse, 0)));
+                node->SetNormalizedLocalRotation(unit);
+                continue;
+            }
+#else
+            const glm::vec4& q = sums[i].Rotation;
+            if (glm::dot(q, q) > 1e-16f)
+            {
+                node->SetNormalizedLocalRotation(glm::normalize(glm::quat(q.w, q.x, q.y, q.z)));
+                continue;
+            }
+#endif
         }
         Compose(i, pose);
         node->SetLocalPose(output.Channels & PositionChannel ? &pose.Position : nullptr,
                            output.Channels & RotationChannel ? &pose.Rotation : nullptr,
                            output.Channels & ScaleChannel ? &pose.Scale : nullptr);
     }
+    return !lost;
+}
+
+void PoseMixer::Write()
+{
+    // Most frames destroy nothing: the bones are known alive without looking each one up.
+    const std::uint64_t destroyed = Object::DestroyedCount();
+    if (destroyed == m_AliveAt)
+        WriteTargets<true>();
+    else if (WriteTargets<false>())
+        m_AliveAt = destroyed;
+    else
+        m_LostTargets = true;
     m_Written = true;
-    if (!lost) m_AliveAt = destroyed;
 }
 
 void PoseMixer::Freeze()

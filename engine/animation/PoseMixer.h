@@ -83,13 +83,15 @@ private:
         std::uint8_t Channels = 0;
     };
 
-    struct Sum
+    /// A power of two in size, the rotation and its weight first: sampling a turn reaches a
+    /// target's sum with a shift, and in one cache line.
+    struct alignas(64) Sum
     {
-        glm::vec3 Position{0.0f};
         glm::vec4 Rotation{0.0f};
-        glm::vec3 Scale{0.0f};
-        float PositionWeight = 0.0f;
         float RotationWeight = 0.0f;
+        glm::vec3 Position{0.0f};
+        float PositionWeight = 0.0f;
+        glm::vec3 Scale{0.0f};
         float ScaleWeight = 0.0f;
     };
 
@@ -148,6 +150,8 @@ private:
     /// the target has (the others are left as they are).
     void Compose(std::size_t i, Pose& pose) const;
     void Accumulate(Sum& sum, const Pose& pose, std::uint8_t channels, float weight) const;
+    /// Write's loop; false when a target was found destroyed.
+    template <bool Alive> bool WriteTargets();
 
     std::vector<Target> m_Targets;
     /// Parallel to m_Targets.

@@ -27,6 +27,14 @@ public:
     /// leaves that part alone. An animated skeleton's bones are set this way, each once a frame:
     /// a bone set after its parent (or before it) gets one new version either way.
     void SetLocalPose(const glm::vec3* position, const glm::quat* rotation, const glm::vec3* scale);
+    /// SetLocalPose of a rotation alone that is already normalised (by glm::normalize, as
+    /// SetLocalRotation would): inline, for the bones of animated skeletons, which are most of
+    /// what a frame sets.
+    void SetNormalizedLocalRotation(const glm::quat& rotation)
+    {
+        m_LocalRotation = rotation;
+        PoseChanged();
+    }
 
     glm::vec3 Position() const;
     glm::quat Rotation() const;
@@ -109,7 +117,9 @@ private:
     void PoseChanged()
     {
         NoteChange(WatchedChanges::Kind::Moved);
-        MarkDirty();
+        // Already marked and not looked at since: nothing to tell (MarkDirty's own first test,
+        // made here so that a skeleton's bones set every frame seldom call it).
+        if (!m_Dirty || m_VersionSeen) MarkDirty();
     }
     void NoteWatched(WatchedChanges::Kind kind);
     void AttachChild(Transform* child, int index = -1);

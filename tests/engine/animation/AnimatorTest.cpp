@@ -5,7 +5,9 @@
 #include "engine/animation/StateMachineBehaviour.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/Reflect.h"
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,118 @@ TEST_F(AnimatorTest, OneDimensionalBlendAtItsMidpointGivesTheHalfWayPose)
         EXPECT_NEAR(rig::AngleBetween(Bone(HumanBodyBones::LeftUpperArm).LocalRotation(), rig::Roll(degrees)),
                     0.0f, 0.1f)
             << "IdleBlend " << blend;
+    }
+}
+
+TEST_F(AnimatorTest, ABlendStateEnteredWithItsParameterUnchangedPlaysItsOwnBlend)
+{
+    // Two blends on one parameter with other thresholds: at Speed 1.5, Walk plays its lowered
+    // child alone (0 degrees) and Run is half way to its raised one (40). The parameter stays put
+    // while the machine goes from one to the other and back.
+    const auto low = rig::HoldClip(HumanBodyBones::LeftUpperArm, rig::Roll(0));
+    const auto high = rig::HoldClip(HumanBodyBones::LeftUpperArm, rig::Roll(80));
+    AnimatorController controller;
+    controller.Parameters() = {rig::Parameter("Speed", Kind::Float), rig::Parameter("Go", Kind::Bool)};
+    const auto blend = [&](std::string name, float from, float to)
+    {
+        AnimatorController::State state;
+        state.Name = std::move(name);
+        state.Motion.Blend = AnimatorController::BlendKind::Blend1D;
+        state.Motion.Parameter = "Speed";
+        state.Motion.Children = {{low.get(), from}, {high.get(), to}};
+        return state;
+    };
+    controller.States() = {blend("Walk", 1.5f, 3.0f), blend("Run", 1.0f, 2.0f)};
+    AnimatorController::Transition toRun = rig::To("Run");
+    toRun.Conditions = {rig::When("Go", Mode::If)};
+    AnimatorController::Transition toWalk = rig::To("Walk");
+    toWalk.Conditions = {rig::When("Go", Mode::IfNot)};
+    controller.States()[0].Transitions = {toRun};
+    controller.States()[1].Transitions = {toWalk};
+    Animator& animator = AddAnimator(controller);
+    animator.SetFloat("Speed", 1.5f);
+
+    const std::pair<bool, float> frames[] = {{false, 0}, {true, 40}, {true, 40}, {false, 0}};
+    for (const auto& [go, degrees] : frames)
+    {
+        animator.SetBool("Go", go);
+        m_World.Step(0.1);
+        EXPECT_EQ(animator.CurrentStateName(), go ? "Run" : "Walk");
+        EXPECT_NEAR(rig::AngleBetween(Bone(HumanBodyBones::LeftUpperArm).LocalRotation(), rig::Roll(degrees)),
+                    0.0f, 0.1f)
+            << animator.CurrentStateName();
+    }
+}
+
+TEST_F(AnimatorTest, ConditionsOnAnIntParameterCompareWithTheThresholdRounded)
+{
+    struct Case
+    {
+        Mode Test;
+        float Threshold;
+        int Value;
+        bool Holds;
+    };
+    // Half-way thresholds round away from zero, as std::round does.
+    const Case cases[] = {
+        {Mode::Greater, 1.6f, 2, false}, {Mode::Greater, 1.4f, 2, true},   {Mode::Less, 2.4f, 2, false},
+        {Mode::Less, 2.6f, 2, true},     {Mode::Equals, 2.5f, 3, true},    {Mode::Equals, 2.5f, 2, false},
+        {Mode::Equals, -1.5f, -2, true}, {Mode::NotEqual, 1.6f, 2, false}, {Mode::NotEqual, 1.6f, 1, true},
+    };
+    const auto still = rig::HoldClip(HumanBodyBones::Spine, rig::Roll(0));
+    std::vector<std::unique_ptr<AnimatorController>> controllers;
+    for (const Case& c : cases)
+    {
+        auto& controller = *controllers.emplace_back(std::make_unique<AnimatorController>());
+        controller.Parameters() = {rig::Parameter("Count", Kind::Int)};
+        controller.States() = {rig::ClipState("Idle", *still), rig::ClipState("Hit", *still)};
+        AnimatorController::Transition toHit = rig::To("Hit");
+        toHit.Conditions = {rig::When("Count", c.Test, c.Threshold)};
+        controller.AnyStateTransitions() = {toHit};
+        EXPECT_TRUE(controller.Compile().empty());
+        GameObject& character = m_World.CreateGameObject("Counter");
+        rig::BuildSkin(m_World, "Vantor", &character.GetTransform());
+        Animator& animator = character.AddComponent<Animator>();
+        animator.SetController(&controller);
+        animator.SetInteger("Count", c.Value);
+        m_World.Step(0.1);
+        EXPECT_EQ(animator.CurrentStateName(), c.Holds ? "Hit" : "Idle")
+            << static_cast<int>(c.Test) << " " << c.Threshold << " with " << c.Value;
+    }
+}
+
+TEST_F(AnimatorTest, BonesAskedForTheirWorldPoseEveryFrameFollowEveryFramesPose)
+{
+    // The arm swings and the hips turn (bones that only turn); the hand's world pose is asked for
+    // after every frame, as the game asks for a foot's, and must always be its chain of local
+    // poses as they are now.
+    AnimationClip clip;
+    AnimationClip::Curve& arm = clip.AddBoneCurve(HumanBodyBones::LeftUpperArm);
+    arm.Rotation.Add(0.0f, rig::Roll(0));
+    arm.Rotation.Add(0.5f, rig::Roll(90));
+    arm.Rotation.Add(1.0f, rig::Roll(0));
+    AnimationClip::Curve& hips = clip.AddBoneCurve(HumanBodyBones::Hips);
+    hips.Rotation.Add(0.0f, rig::Roll(0));
+    hips.Rotation.Add(1.0f, rig::Roll(-30));
+    AnimatorController controller;
+    controller.States() = {rig::ClipState("Swing", clip)};
+    AddAnimator(controller);
+    m_Character.GetTransform().SetPosition(glm::vec3(1.0f, 0.0f, 2.0f));
+
+    const Transform& hand = Bone(HumanBodyBones::LeftHand);
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        m_World.Step(0.07);
+        glm::mat4 expected(1.0f);
+        for (const Transform* t = &hand; t; t = t->Parent())
+            expected = glm::translate(glm::mat4(1.0f), t->LocalPosition()) *
+                       glm::mat4_cast(t->LocalRotation()) * glm::scale(glm::mat4(1.0f), t->LocalScale()) *
+                       expected;
+        glm::quat rotation(1, 0, 0, 0);
+        for (const Transform* t = &hand; t; t = t->Parent())
+            rotation = t->LocalRotation() * rotation;
+        EXPECT_NEAR(glm::distance(hand.Position(), glm::vec3(expected[3])), 0.0f, 1e-5f) << "frame " << frame;
+        EXPECT_NEAR(rig::AngleBetween(hand.Rotation(), rotation), 0.0f, 0.05f) << "frame " << frame;
     }
 }
 
