@@ -10,7 +10,7 @@ namespace engine
 
 void Transform::NoteWatched(WatchedChanges::Kind kind)
 {
-    const std::uint64_t revision = WatchedChanges::Count(*this, kind);
+    const std::uint64_t revision = WatchedChanges::Count(kind);
     m_ChangedAt = revision;
     for (Transform* t = this; t && t->m_Watched; t = t->m_Parent)
         t->m_SubtreeChangedAt = revision;
