@@ -141,6 +141,65 @@ void World::CollectSubtree(GameObject& root, std::vector<Ref<GameObject>>& out, 
     }
 }
 
+namespace
+{
+
+/// Asks for the cache lines of `Bytes` bytes from `at` (a hint: it never faults nor waits).
+template <std::size_t Bytes> void Prefetch(const void* at)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    const char* const first = static_cast<const char*>(at);
+    for (std::size_t offset = 0; offset < Bytes; offset += 64)
+        __builtin_prefetch(first + offset);
+#else
+    (void)at;
+#endif
+}
+
+/// What a component's work reads first: its header and its first fields, whatever its type.
+constexpr std::size_t ComponentBytes = 192;
+/// Beyond a few hundred objects the first would leave the caches again before their turn.
+constexpr std::size_t MaxPrefetched = 512;
+
+} // namespace
+
+void World::AddPrefetchRoot(const GameObject& root)
+{
+    Prefetch<sizeof(GameObject)>(&root);
+    m_Prefetching.push_back(&root);
+}
+
+void World::PrefetchLevels()
+{
+    // Each pass only reads what the pass before asked for, so that every object of a level is on
+    // its way before the first of them is waited for. Inactive children are left out, as
+    // activation leaves them.
+    for (std::size_t begin = 0; begin < m_Prefetching.size();)
+    {
+        const std::size_t end = m_Prefetching.size();
+        for (std::size_t i = begin; i < end; ++i)
+        {
+            const GameObject& go = *m_Prefetching[i];
+            Prefetch<sizeof(Transform)>(go.m_Transform);
+            Prefetch<64>(go.m_Components.data());
+        }
+        for (std::size_t i = begin; i < end; ++i)
+        {
+            const GameObject& go = *m_Prefetching[i];
+            for (const auto& component : go.m_Components)
+                Prefetch<ComponentBytes>(component.get());
+            Prefetch<64>(go.m_Transform->Children().data());
+        }
+        for (std::size_t i = begin; i < end && m_Prefetching.size() < MaxPrefetched; ++i)
+            for (const Transform* child : m_Prefetching[i]->m_Transform->Children())
+                if (child->GetGameObject().m_ActiveSelf) m_Prefetching.push_back(&child->GetGameObject());
+        for (std::size_t i = end; i < m_Prefetching.size(); ++i)
+            Prefetch<sizeof(GameObject)>(m_Prefetching[i]);
+        begin = end;
+    }
+    m_Prefetching.clear();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Component lifecycle
 
@@ -234,6 +293,14 @@ void World::Activate(GameObject& root, bool active)
     // The subtree goes on the scratch stack, above what any walk under way has there; hooks may
     // start walks of their own above this one, and each takes its part off again.
     const std::size_t begin = m_Subtrees.size();
+    // What is shown or hidden has often sat unused for a while, out of the caches: the objects
+    // of a subtree that branches, and their components, are asked for all at once before the
+    // walk waits on any of them (a lone object or a short chain has nothing to overlap).
+    if (root.GetTransform().ChildCount() > 1)
+    {
+        AddPrefetchRoot(root);
+        PrefetchLevels();
+    }
     CollectSubtree(root, m_Subtrees, true);
     const std::size_t end = m_Subtrees.size();
     // Every object collected has just changed to `active`, and stays so until a hook activates

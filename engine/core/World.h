@@ -130,6 +130,19 @@ public:
 
     std::size_t ObjectCount() const { return m_Objects.size(); }
 
+    /// Asks the memory for these objects and everything under them (each object, its transform,
+    /// its components) ahead of work about to touch them all, such as bringing out a pool of
+    /// them. Objects that sat unused for a while are out of the caches, and fetched one by one
+    /// each waits for the one before; asked for level by level, the waits overlap. It reads
+    /// nothing that the work would not, and changes nothing. `object` gives an item's object, or
+    /// null to pass over it.
+    template <class Items, class ObjectOf> void PrefetchTrees(const Items& items, ObjectOf object)
+    {
+        for (const auto& item : items)
+            if (const GameObject* go = object(item)) AddPrefetchRoot(*go);
+        PrefetchLevels();
+    }
+
 private:
     friend class GameObject;
     friend class Component;
@@ -200,6 +213,9 @@ private:
     void DestroyObjectNow(GameObject& object);
     void DestroyComponentNow(Component& component);
     void CollectSubtree(GameObject& root, std::vector<Ref<GameObject>>& out, bool skipInactive) const;
+    void AddPrefetchRoot(const GameObject& root);
+    /// Prefetches what AddPrefetchRoot collected, level by level, and empties the list.
+    void PrefetchLevels();
     void FreeObject(GameObject& object);
     void RemoveRoutinesAndTimers(Component& component);
 
@@ -226,6 +242,8 @@ private:
     std::vector<std::size_t> m_ConstructionStarts;
     /// Scratch for the subtrees that activation walks, kept between frames.
     std::vector<Ref<GameObject>> m_Subtrees;
+    /// Scratch for PrefetchTrees: the objects asked for so far, level after level.
+    std::vector<const GameObject*> m_Prefetching;
     /// Rises with every activation walk: a walk that sees it unchanged knows that no hook changed
     /// which objects are active since it collected its subtree.
     std::uint64_t m_ActivationWalks = 0;

@@ -88,6 +88,9 @@ void NetBurst::Burst(const glm::vec3& where)
         if (engine::MeshRenderer* renderer = piece.Renderer.Get()) renderer->SetEnabled(false);
     m_Pieces.clear();
     MakePieces();
+    // The pieces have sat put away since the last goal, out of the caches: all of them are asked
+    // for at once rather than waited for one after the other.
+    GetWorld().PrefetchTrees(m_Made, [](const Made& piece) { return piece.Object.Get(); });
     // Every piece starts at the same pose under the net: the net's inverse is applied once for
     // all of them, and each piece's pose is set in one go.
     const engine::Transform& net = GetTransform();

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/tween/Tween.h"
 #include "game/GameManager.h"
 #include "game/LevelManager.h"
@@ -98,6 +99,9 @@ void UIWinWindow::AnimateCoins()
     if (!m_CoinTemplate || !m_CoinSpawnTransform || !m_Coins) return;
     // Read once: coins already in flight keep their target if the label moves.
     const glm::vec3 target = m_Coins->GetTransform().Position();
+    // The coins have sat put away since the last win, out of the caches: all of them are asked
+    // for at once rather than waited for one after the other.
+    GetWorld().PrefetchTrees(m_MadeCoins, [](const engine::Ref<engine::GameObject>& coin) { return coin.Get(); });
     for (int i = 0; i < m_CoinAmount; ++i)
     {
         engine::GameObject* coin = TakeCoin(static_cast<std::size_t>(i));
