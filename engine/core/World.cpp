@@ -1,5 +1,6 @@
 #include "engine/core/World.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/TypeRegistry.h"
 #include <algorithm>
@@ -143,18 +144,6 @@ void World::CollectSubtree(GameObject& root, std::vector<Ref<GameObject>>& out, 
 
 namespace
 {
-
-/// Asks for the cache lines of `Bytes` bytes from `at` (a hint: it never faults nor waits).
-template <std::size_t Bytes> void Prefetch(const void* at)
-{
-#if defined(__GNUC__) || defined(__clang__)
-    const char* const first = static_cast<const char*>(at);
-    for (std::size_t offset = 0; offset < Bytes; offset += 64)
-        __builtin_prefetch(first + offset);
-#else
-    (void)at;
-#endif
-}
 
 /// What a component's work reads first: its header and its first fields, whatever its type.
 constexpr std::size_t ComponentBytes = 192;

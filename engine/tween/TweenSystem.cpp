@@ -1,4 +1,5 @@
 #include "engine/tween/TweenSystem.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Random.h"
 #include <algorithm>
 #include <cmath>
@@ -117,6 +118,9 @@ TweenRecord& TweenSystem::Create(TweenRecord::Kind kind, TweenGetter getter, Twe
     }
     const std::uint32_t index = m_Free.back();
     m_Free.pop_back();
+    // Tweens tend to come in showers (a coin each): the record the next one takes is asked for
+    // now, to arrive while this one is filled in.
+    if (!m_Free.empty()) Prefetch<sizeof(TweenRecord)>(m_Records[m_Free.back()].get());
 
     TweenRecord& r = *m_Records[index];
     const std::uint32_t generation = r.Generation;
