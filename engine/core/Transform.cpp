@@ -30,6 +30,15 @@ void Transform::MarkDirty()
         child->MarkDirty();
 }
 
+namespace
+{
+/// Where `local` lands under an affine parent matrix: the world matrix's last column.
+glm::vec4 PlaceUnder(const glm::mat4& p, const glm::vec3& local)
+{
+    return p[0] * local.x + p[1] * local.y + p[2] * local.z + p[3];
+}
+} // namespace
+
 void Transform::Recompute() const
 {
     // Built in place rather than as translate × rotate × scale: the same figures (those products
@@ -45,8 +54,7 @@ void Transform::Recompute() const
         m_LocalToWorld[0] = p[0] * x.x + p[1] * x.y + p[2] * x.z;
         m_LocalToWorld[1] = p[0] * y.x + p[1] * y.y + p[2] * y.z;
         m_LocalToWorld[2] = p[0] * z.x + p[1] * z.y + p[2] * z.z;
-        m_LocalToWorld[3] =
-            p[0] * m_LocalPosition.x + p[1] * m_LocalPosition.y + p[2] * m_LocalPosition.z + p[3];
+        m_LocalToWorld[3] = PlaceUnder(p, m_LocalPosition);
         m_WorldRotation = glm::normalize(m_Parent->Rotation() * m_LocalRotation);
     }
     else
@@ -111,6 +119,26 @@ glm::quat Transform::Rotation() const
 {
     if (m_Dirty) Recompute();
     return m_WorldRotation;
+}
+
+void Transform::WorldPose(glm::vec3& position, glm::quat& rotation) const
+{
+    if (!m_Dirty)
+    {
+        position = glm::vec3(m_LocalToWorld[3]);
+        rotation = m_WorldRotation;
+    }
+    else if (m_Parent)
+    {
+        // As Recompute works them out.
+        position = glm::vec3(PlaceUnder(m_Parent->LocalToWorldMatrix(), m_LocalPosition));
+        rotation = glm::normalize(m_Parent->Rotation() * m_LocalRotation);
+    }
+    else
+    {
+        position = m_LocalPosition;
+        rotation = m_LocalRotation;
+    }
 }
 
 glm::vec3 Transform::EulerAngles() const

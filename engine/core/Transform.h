@@ -38,6 +38,9 @@ public:
 
     glm::vec3 Position() const;
     glm::quat Rotation() const;
+    /// Position() and Rotation() to the bit, without working out the rest of a stale world
+    /// matrix: for a pose that is read to be replaced at once.
+    void WorldPose(glm::vec3& position, glm::quat& rotation) const;
     glm::vec3 EulerAngles() const;
     /// World scale, ignoring the skew a rotated non-uniform parent would add.
     glm::vec3 LossyScale() const;

@@ -151,10 +151,14 @@ void NetBurst::Update()
         piece.Velocity.y -= Gravity * dt;
         piece.Velocity *= drag;
         engine::Transform& transform = object->GetTransform();
-        // The world pose is read once and the new one set in one go: setting position, rotation
-        // and scale one after the other would work the piece's matrix out again in between.
-        glm::vec3 position = transform.Position() + piece.Velocity * dt;
-        glm::quat rotation = transform.Rotation() * glm::quat(piece.Spin * dt);
+        // The world pose is read once, without the matrix the new one replaces, and the new one
+        // set in one go: setting position, rotation and scale one after the other would work
+        // the piece's matrix out again in between.
+        glm::vec3 position;
+        glm::quat rotation;
+        transform.WorldPose(position, rotation);
+        position = position + piece.Velocity * dt;
+        rotation = rotation * glm::quat(piece.Spin * dt);
         if (const engine::Transform* parent = transform.Parent())
         {
             if (parent != lastParent)

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include <glm/gtx/string_cast.hpp>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace engine;
 
@@ -122,6 +123,43 @@ TEST_F(TransformTest, WorldPoseFollowsARotatedScaledParentAndRoundTrips)
     m_Child.SetPositionAndRotation({0, 1, 0}, glm::quat(1, 0, 0, 0));
     EXPECT_TRUE(Near(m_Child.Position(), {0, 1, 0}));
     EXPECT_TRUE(Near(m_Child.Rotation(), glm::quat(1, 0, 0, 0)));
+}
+
+TEST_F(TransformTest, WorldPoseGivesPositionAndRotationToTheBitWhetherTheMatrixIsStaleOrNot)
+{
+    Transform& grandchild = m_World.CreateGameObject("Grandchild", &m_Child).GetTransform();
+    m_Child.SetLocalRotation(math::Euler(13.7f, -41.3f, 7.9f));
+    m_Child.SetLocalScale({0.3f, 1.7f, 0.9f});
+    struct Case
+    {
+        const char* Name;
+        Transform* Target;
+        bool MatrixFresh;
+        bool ParentMoved;
+    };
+    const Case cases[] = {
+        {"a root, its matrix stale", &m_Parent, false, false},
+        {"a root, its matrix fresh", &m_Parent, true, false},
+        {"a child, its matrix stale", &m_Child, false, false},
+        {"a child, its matrix fresh", &m_Child, true, false},
+        {"a grandchild whose parent has just moved", &grandchild, false, true},
+    };
+    const auto bits = [](const auto& value) { return std::vector<unsigned char>(
+        reinterpret_cast<const unsigned char*>(&value), reinterpret_cast<const unsigned char*>(&value) + sizeof value); };
+    float step = 0.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        step += 1.0f;
+        c.Target->SetLocalPositionAndRotation({0.1f * step, -2.33f, 7.07f / step}, math::Euler(3.1f * step, 77.7f, -5.3f));
+        if (c.ParentMoved) m_Child.SetLocalPosition({1.9f, 0.37f, -4.1f});
+        if (c.MatrixFresh) (void)c.Target->LocalToWorldMatrix();
+        glm::vec3 position;
+        glm::quat rotation;
+        c.Target->WorldPose(position, rotation);
+        EXPECT_EQ(bits(position), bits(c.Target->Position()));
+        EXPECT_EQ(bits(rotation), bits(c.Target->Rotation()));
+    }
 }
 
 TEST_F(TransformTest, TransformPointAndItsInverseUseTheWholeParentChain)
