@@ -101,7 +101,8 @@ void UIWinWindow::AnimateCoins()
     const glm::vec3 target = m_Coins->GetTransform().Position();
     // The coins have sat put away since the last win, out of the caches: all of them are asked
     // for at once rather than waited for one after the other.
-    GetWorld().PrefetchTrees(m_MadeCoins, [](const engine::Ref<engine::GameObject>& coin) { return coin.Get(); });
+    GetWorld().PrefetchTrees(m_MadeCoins,
+                             [](const engine::Ref<engine::GameObject>& coin) { return coin.Get(); });
     for (int i = 0; i < m_CoinAmount; ++i)
     {
         engine::GameObject* coin = TakeCoin(static_cast<std::size_t>(i));

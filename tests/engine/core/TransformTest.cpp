@@ -144,14 +144,18 @@ TEST_F(TransformTest, WorldPoseGivesPositionAndRotationToTheBitWhetherTheMatrixI
         {"a child, its matrix fresh", &m_Child, true, false},
         {"a grandchild whose parent has just moved", &grandchild, false, true},
     };
-    const auto bits = [](const auto& value) { return std::vector<unsigned char>(
-        reinterpret_cast<const unsigned char*>(&value), reinterpret_cast<const unsigned char*>(&value) + sizeof value); };
+    const auto bits = [](const auto& value)
+    {
+        return std::vector<unsigned char>(reinterpret_cast<const unsigned char*>(&value),
+                                          reinterpret_cast<const unsigned char*>(&value) + sizeof value);
+    };
     float step = 0.0f;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Name);
         step += 1.0f;
-        c.Target->SetLocalPositionAndRotation({0.1f * step, -2.33f, 7.07f / step}, math::Euler(3.1f * step, 77.7f, -5.3f));
+        c.Target->SetLocalPositionAndRotation({0.1f * step, -2.33f, 7.07f / step},
+                                              math::Euler(3.1f * step, 77.7f, -5.3f));
         if (c.ParentMoved) m_Child.SetLocalPosition({1.9f, 0.37f, -4.1f});
         if (c.MatrixFresh) (void)c.Target->LocalToWorldMatrix();
         glm::vec3 position;
