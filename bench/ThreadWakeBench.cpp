@@ -39,7 +39,8 @@ void BM_WakeSleepingThread(benchmark::State& state)
             pending = true;
         }
         wake.notify_one();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     const std::size_t after = bench::AllocationCount();
     {
