@@ -181,9 +181,7 @@ void World::PrefetchLevels()
         }
         for (std::size_t i = begin; i < end && m_Prefetching.size() < MaxPrefetched; ++i)
             for (const Transform* child : m_Prefetching[i]->m_Transform->Children())
-                if (child->GetGameObject().m_ActiveSelf) m_Prefetching.push_back(&child->GetGameObject());
-        for (std::size_t i = end; i < m_Prefetching.size(); ++i)
-            Prefetch<sizeof(GameObject)>(m_Prefetching[i]);
+                if (child->GetGameObject().m_ActiveSelf) AddPrefetchRoot(child->GetGameObject());
         begin = end;
     }
     m_Prefetching.clear();

@@ -130,8 +130,8 @@ public:
 
     std::size_t ObjectCount() const { return m_Objects.size(); }
 
-    /// Asks the memory for these objects and everything under them (each object, its transform,
-    /// its components) ahead of work about to touch them all, such as bringing out a pool of
+    /// Asks the memory for these objects and what is active under them (each object, its
+    /// transform, its components) ahead of work about to touch them all, such as bringing out a pool of
     /// them. Objects that sat unused for a while are out of the caches, and fetched one by one
     /// each waits for the one before; asked for level by level, the waits overlap. It reads
     /// nothing that the work would not, and changes nothing. `object` gives an item's object, or

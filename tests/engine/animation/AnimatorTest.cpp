@@ -18,6 +18,15 @@ using Mode = AnimatorController::ConditionMode;
 namespace
 {
 
+/// The left upper arm rolls up a quarter turn over half a second and back down over the next.
+void SwingLeftArm(AnimationClip& clip)
+{
+    AnimationClip::Curve& arm = clip.AddBoneCurve(HumanBodyBones::LeftUpperArm);
+    arm.Rotation.Add(0.0f, rig::Roll(0));
+    arm.Rotation.Add(0.5f, rig::Roll(90));
+    arm.Rotation.Add(1.0f, rig::Roll(0));
+}
+
 std::vector<std::string> g_Calls;
 
 /// Receives the clips' events ("OnStep" with its text, "ExecuteEvent" with the event name).
@@ -107,10 +116,7 @@ protected:
 TEST_F(AnimatorTest, ClipIsSampledAtItsKeysAndInterpolatedBetweenThem)
 {
     AnimationClip clip;
-    AnimationClip::Curve& arm = clip.AddBoneCurve(HumanBodyBones::LeftUpperArm);
-    arm.Rotation.Add(0.0f, rig::Roll(0));
-    arm.Rotation.Add(0.5f, rig::Roll(90));
-    arm.Rotation.Add(1.0f, rig::Roll(0));
+    SwingLeftArm(clip);
     AnimationClip::Curve& hips = clip.AddBoneCurve(HumanBodyBones::Hips);
     hips.Position.Add(0.0f, glm::vec3(0.0f));
     hips.Position.Add(0.5f, glm::vec3(0.0f, -0.2f, 0.4f));
@@ -249,10 +255,7 @@ TEST_F(AnimatorTest, BonesAskedForTheirWorldPoseEveryFrameFollowEveryFramesPose)
     // after every frame, as the game asks for a foot's, and must always be its chain of local
     // poses as they are now.
     AnimationClip clip;
-    AnimationClip::Curve& arm = clip.AddBoneCurve(HumanBodyBones::LeftUpperArm);
-    arm.Rotation.Add(0.0f, rig::Roll(0));
-    arm.Rotation.Add(0.5f, rig::Roll(90));
-    arm.Rotation.Add(1.0f, rig::Roll(0));
+    SwingLeftArm(clip);
     AnimationClip::Curve& hips = clip.AddBoneCurve(HumanBodyBones::Hips);
     hips.Rotation.Add(0.0f, rig::Roll(0));
     hips.Rotation.Add(1.0f, rig::Roll(-30));
